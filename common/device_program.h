@@ -1,0 +1,27 @@
+// The device program Luxorbita.exe: its settings file config.ini and how it is started.
+#pragma once
+
+#include "station_context.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace lux {
+
+inline constexpr std::string_view kDeviceSettingsFileName = "config.ini";
+inline constexpr std::string_view kDeviceProgramFileName = "Luxorbita.exe";
+inline constexpr std::string_view kDeviceWindowTitle = "Luxorbita";
+
+// Creates config.ini in the application directory anew with its three lines: "COM" + port,
+// "9600", the equipment number (no zeros in front). False when it could not be written.
+bool WriteDeviceSettings(const StationContext& context);
+
+// The device program's full path.
+std::filesystem::path DeviceProgramPath(const StationContext& context);
+
+// The device program's command line: its full path in quotes, one space, the switch.
+// The quotes keep a folder with spaces ("C:\Program Files\...") from starting another program.
+std::filesystem::path::string_type DeviceCommandLine(const std::filesystem::path& program, std::string_view deviceSwitch);
+
+}  // namespace lux

@@ -1,0 +1,55 @@
+// Line-by-line reading and writing of the 8-bit text files the system exchanges.
+//
+// Contents are bytes and are never transcoded. Lines are read whether they end in CR LF,
+// LF or CR; a last line without an end still counts, and a final line end adds no empty
+// line. Lines are written with CR LF. Files are opened in binary mode on every platform.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lux {
+
+class LineReader {
+public:
+    explicit LineReader(const std::filesystem::path& file);
+
+    bool IsOpen() const { return in_.is_open(); }
+    // Reads the next line, without its end, into `line`. False at the end of the file
+    // or when reading fails (then Failed() is true).
+    bool Next(std::string& line);
+    bool Failed() const { return failed_; }
+
+private:
+    bool Fill();
+
+    std::ifstream in_;
+    std::vector<char> buffer_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    bool skipLf_ = false;  // the last line ended in CR: an LF right after it belongs to it
+    bool failed_ = false;
+};
+
+class LineWriter {
+public:
+    // Creates the file anew, replacing any earlier content.
+    explicit LineWriter(const std::filesystem::path& file);
+
+    bool IsOpen() const { return out_.is_open(); }
+    // Writes `line` followed by CR LF.
+    void Write(std::string_view line);
+    // Closes the file; true when every line reached it.
+    bool Close();
+
+private:
+    std::ofstream out_;
+};
+
+// Writes `lines` as the whole content of `file`; true when it was written completely.
+bool WriteLines(const std::filesystem::path& file, const std::vector<std::string>& lines);
+
+}  // namespace lux
