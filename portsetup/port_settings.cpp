@@ -1,0 +1,46 @@
+#include "port_settings.h"
+
+#include "file_replacement.h"
+#include "line_io.h"
+#include "numbers.h"
+#include "path_text.h"
+
+#include <system_error>
+
+namespace lux {
+
+std::string PortText(const StationContext& context) { return std::to_string(context.PortNumber); }
+
+bool IsValidPortText(std::string_view text) {
+    // ReadWholeNumber refuses a blank text as well as anything but spaces around digits.
+    return ReadWholeNumber(text).has_value();
+}
+
+PortSaveResult SavePortSettings(const StationContext& context, std::string_view portText, OperatorMessages& messages) {
+    if (!IsValidPortText(portText)) {
+        messages.ShowWarning(kPortMessage);
+        return PortSaveResult::Rejected;
+    }
+
+    const std::filesystem::path file = context.AppDirectory / SettingsFileNameFor(context.EquipmentNumber);
+    std::filesystem::path beside = file;
+    beside += ".tmp";
+
+    LineWriter writer(beside);
+    bool saved = writer.IsOpen();
+    if (saved) {
+        writer.Write("Porta:" + std::string(portText));
+        saved = writer.Close();
+    }
+    if (saved) saved = MoveFileOver(beside, file);
+    if (!saved) {
+        std::error_code ignored;
+        std::filesystem::remove(beside, ignored);
+        messages.ShowError("Não foi possível gravar o arquivo " + PathText(file) +
+                           ". Verifique se a pasta permite gravação e se o arquivo não está aberto em outro programa.");
+        return PortSaveResult::Failed;
+    }
+    return PortSaveResult::Saved;
+}
+
+}  // namespace lux

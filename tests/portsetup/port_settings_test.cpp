@@ -1,0 +1,67 @@
+#include "port_settings.h"
+#include "support/recording_messages.h"
+#include "support/test_files.h"
+
+#include <gtest/gtest.h>
+
+namespace lux {
+namespace {
+
+StationContext ClockIn(const test::TempFolder& folder, std::uint8_t equipment) {
+    StationContext context;
+    context.AppDirectory = AppDirectoryOf(folder.path());
+    context.EquipmentNumber = equipment;
+    context.SettingsFileName = SettingsFileNameFor(equipment);
+    return context;
+}
+
+TEST(SavePortSettings, WritesTheTextExactlyAsTypedReplacingTheWholeFile) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"5", "Porta:5\r\n"}, {" 5", "Porta: 5\r\n"}, {"05", "Porta:05\r\n"}, {"99", "Porta:99\r\n"},
+    };
+    for (const auto& [typed, expected] : cases) {
+        test::TempFolder folder;
+        test::WriteBytes(folder / "Config07.ini", "Porta:3\r\nOutra:1\r\n");
+        test::RecordingMessages messages;
+        EXPECT_EQ(SavePortSettings(ClockIn(folder, 7), typed, messages), PortSaveResult::Saved);
+        EXPECT_EQ(test::ReadBytes(folder / "Config07.ini"), expected) << '"' << typed << '"';
+        EXPECT_TRUE(messages.errors.empty() && messages.warnings.empty());
+        EXPECT_FALSE(std::filesystem::exists(folder / "Config07.ini.tmp"));
+    }
+}
+
+TEST(SavePortSettings, RejectsWhatIsNotAPortAndLeavesTheFileAlone) {
+    for (const char* typed : {"", "  ", "a", "7a", "-1", "1.5"}) {
+        test::TempFolder folder;
+        test::WriteBytes(folder / "Config07.ini", "Porta:3\r\n");
+        test::RecordingMessages messages;
+        EXPECT_EQ(SavePortSettings(ClockIn(folder, 7), typed, messages), PortSaveResult::Rejected);
+        EXPECT_EQ(messages.warnings, std::vector<std::string>{"Preencha corretamente a porta"}) << '"' << typed << '"';
+        EXPECT_EQ(test::ReadBytes(folder / "Config07.ini"), "Porta:3\r\n");
+    }
+}
+
+TEST(SavePortSettings, AFileThatCannotBeReplacedIsReportedAndKept) {
+    test::TempFolder folder;
+    // A folder in the file's place cannot be replaced by a file, not even by root.
+    std::filesystem::create_directories(folder / "Config123.ini" / "kept");
+    test::RecordingMessages messages;
+    EXPECT_EQ(SavePortSettings(ClockIn(folder, 123), "4", messages), PortSaveResult::Failed);
+    ASSERT_EQ(messages.errors.size(), 1u);
+    EXPECT_NE(messages.errors[0].find("Config123.ini"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(folder / "Config123.ini" / "kept"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "Config123.ini.tmp"));
+}
+
+TEST(SavePortSettings, TheStoredPortIsWhatTheTransferProgramReadsNext) {
+    test::TempFolder folder;
+    test::RecordingMessages messages;
+    ASSERT_EQ(SavePortSettings(ClockIn(folder, 3), " 12", messages), PortSaveResult::Saved);
+    const std::optional<StationContext> next = LoadStationSettings(folder.path(), "3 R", messages);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->PortNumber, 12);
+    EXPECT_EQ(PortText(*next), "12");
+}
+
+}  // namespace
+}  // namespace lux
