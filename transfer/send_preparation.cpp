@@ -1,0 +1,79 @@
+#include "send_preparation.h"
+
+#include "conversion_files.h"
+#include "device_program.h"
+#include "employee_list.h"
+#include "file_replacement.h"
+#include "siren_list.h"
+#include "transfer_messages.h"
+
+#include <system_error>
+
+namespace lux {
+
+namespace {
+
+void RemoveConvertedFiles(const std::filesystem::path& appDirectory, std::size_t fromPair) {
+    for (std::size_t i = fromPair; i < std::size(kExchangeFilePairs); ++i) {
+        RemoveConvertedFile(appDirectory / kExchangeFilePairs[i].convertedFileName);
+    }
+}
+
+// Nothing when the conversion of pair `pairIndex` may be followed by the next step;
+// otherwise every converted file is removed and the message is returned.
+std::optional<std::string> CheckConversion(const std::filesystem::path& appDirectory, std::size_t pairIndex,
+                                           ConversionStatus status) {
+    const ExchangeFilePair& pair = kExchangeFilePairs[pairIndex];
+    switch (status) {
+        case ConversionStatus::Converted:
+            return std::nullopt;
+        case ConversionStatus::NoInput:
+            // No host file, nothing converted: a converted file of that name can only be a
+            // leftover of an interrupted earlier run and must not be put in place.
+            RemoveConvertedFile(appDirectory / pair.convertedFileName);
+            return std::nullopt;
+        case ConversionStatus::ReadFailed:
+            RemoveConvertedFiles(appDirectory, 0);
+            return SendReadFailedMessage(appDirectory / pair.hostFileName);
+        case ConversionStatus::WriteFailed:
+            RemoveConvertedFiles(appDirectory, 0);
+            return SendWriteFailedMessage(appDirectory / pair.convertedFileName);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> PrepareSendFiles(const StationContext& context, ScheduleCodeList& scheduleCodes) {
+    const std::filesystem::path& appDirectory = context.AppDirectory;
+    if (!WriteDeviceSettings(context)) return SendWriteFailedMessage(appDirectory / kDeviceSettingsFileName);
+
+    // Every host file is read before any is replaced; the employee conversion needs the
+    // schedule code list that the schedule conversion has just built.
+    if (auto message = CheckConversion(appDirectory, 0, ConvertScheduleTables(appDirectory, scheduleCodes))) return message;
+    if (auto message = CheckConversion(appDirectory, 1, ConvertEmployeeList(appDirectory, scheduleCodes))) return message;
+    if (auto message = CheckConversion(appDirectory, 2, ConvertSirenList(appDirectory))) return message;
+
+    return ReplaceExchangeFiles(appDirectory);
+}
+
+std::optional<std::string> ReplaceExchangeFiles(const std::filesystem::path& appDirectory) {
+    // Each converted file lies beside its host file and is renamed over it in one step, so
+    // the host file's name holds either the host's content or the converted content at
+    // every moment; a failed rename leaves the host file as it was.
+    for (std::size_t i = 0; i < std::size(kExchangeFilePairs); ++i) {
+        const std::filesystem::path convertedFile = appDirectory / kExchangeFilePairs[i].convertedFileName;
+        const std::filesystem::path hostFile = appDirectory / kExchangeFilePairs[i].hostFileName;
+        std::error_code error;
+        if (std::filesystem::symlink_status(convertedFile, error).type() == std::filesystem::file_type::not_found) {
+            continue;  // its host file was missing: that pair stays as it is
+        }
+        if (!MoveFileOver(convertedFile, hostFile)) {
+            RemoveConvertedFiles(appDirectory, i);
+            return SendReplaceFailedMessage(hostFile);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace lux

@@ -1,0 +1,22 @@
+// The siren list conversion: sir_sai.txt into the clock's LuxOrbita_sir.txt.
+#pragma once
+
+#include "exchange_files.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace lux {
+
+// The clock's entries for a run of siren times: each group of five characters (HH:MM) gives
+// its first two and its last two characters and "05". A shorter last group still gives its
+// first two and last two characters (which overlap) and "05".
+std::string ConvertSirenTimes(std::string_view times);
+
+// Reads sir_sai.txt in `appDirectory` and writes LuxOrbita_sir.txt beside it: always seven
+// day lines, day 7 first ("00"), then days 1 to 6 ("02" to "12"), each with the entries of
+// its siren times. A missing sir_sai.txt writes nothing.
+ConversionStatus ConvertSirenList(const std::filesystem::path& appDirectory);
+
+}  // namespace lux
