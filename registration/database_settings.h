@@ -1,0 +1,61 @@
+// The host's database settings file dz_config.ini, the descrambling of its "-x" values,
+// and the OLE DB connection string luxsetup opens.
+//
+// luxsetup runs from the host program's folder. That folder is used as the system reports
+// it, without a trailing separator (a drive root keeps its own), and every file name is
+// appended with a separator of its own in front: folder + "\dz_config.ini" on Windows.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lux {
+
+enum class DatabaseKind : std::uint8_t {
+    Access = 0,     // Microsoft Jet 4.0, an Access database file beside luxsetup
+    SqlServer = 1,  // SQL Server OLE DB provider
+    Oracle = 2,     // Oracle OLE DB provider
+};
+
+struct DatabaseSettings {
+    std::string DatabaseNames;  // catalog names separated by ";"; SQL Server uses the first
+    DatabaseKind Kind = DatabaseKind::Access;
+    std::string Server;            // data source of SQL Server and Oracle
+    std::string ConnectionExtras;  // appended verbatim behind a ";" (the host's own settings)
+    std::string DeadConnection;    // "conexao_morto": kept, not used by the registration
+    std::string DateFormat;        // "formato_data": kept, not used by the registration
+};
+
+inline constexpr std::string_view kDatabaseSettingsFileName = "dz_config.ini";
+inline constexpr std::string_view kHostProgramFileName = "velorin.exe";
+inline constexpr std::string_view kDefaultCatalogName = "quadrivel";
+
+// Field `fieldNumber` (counted from 1) of `text` cut at `separator`. A field past the last
+// separator is empty (field 2 of "servidor" is ""), and so is a field number below 1.
+std::string GetSettingField(std::string_view text, std::int16_t fieldNumber, char separator);
+
+// The clear text of a "-x" value: each group of three characters is read as a whole number,
+// `scrambleOffset` is taken off, and the result is one character code (0 to 255). One or two
+// characters left over are ignored. Nothing when a group is not a number or its code falls
+// outside 0 to 255. Clear texts are secrets: never print or log them.
+std::optional<std::string> DecodeSettingValue(std::string_view text, std::int16_t scrambleOffset);
+
+// The settings of the host in `directory`: "quadrivel" as catalog when velorin.exe lies
+// there, then every entry of dz_config.ini in file order (a missing file changes nothing).
+// Nothing when the file exists but cannot be read, or a "-x" value cannot be descrambled.
+std::optional<DatabaseSettings> ReadDatabaseSettings(const std::filesystem::path& directory,
+                                                     std::int16_t scrambleOffset);
+
+// The connection string for `settings`. For Access, the data source is the first of
+// kemb.dat, halvent.dat, halvent.mdb found in `directory`, else kemb.mdb. The SQL Server
+// and Oracle forms end in ";" + ConnectionExtras, also when the extras are empty.
+// The result may carry a password: never print or log it.
+std::string BuildConnectionString(const DatabaseSettings& settings, const std::filesystem::path& directory);
+
+// The host file `name` in `directory`: the folder's text, one separator, the name.
+std::filesystem::path HostFilePath(const std::filesystem::path& directory, std::string_view name);
+
+}  // namespace lux
