@@ -1,0 +1,25 @@
+// CreateApplicationWindow: registers its class once and creates the window without
+// WS_VISIBLE. It never receives input, so its procedure is the default one.
+#include "application_window.h"
+
+namespace lux {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"LuxOrbitaApplicationWindow";
+
+}  // namespace
+
+HWND CreateApplicationWindow(HINSTANCE instance, const wchar_t* programName) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = kClassName;
+    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return nullptr;
+    return CreateWindowExW(0, kClassName, programName, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
+}
+
+}  // namespace lux

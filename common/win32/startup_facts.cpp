@@ -1,0 +1,31 @@
+// ExecutableFolder and CommandArgumentText from GetModuleFileNameW and GetCommandLineW.
+#include "startup_facts.h"
+
+#include "argument_text.h"
+#include "wide_text.h"
+
+#include <windows.h>
+
+namespace lux {
+
+std::filesystem::path ExecutableFolder() {
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (length == 0) return {};
+        if (length < name.size()) {
+            name.resize(length);
+            break;
+        }
+        if (name.size() >= 32768) return {};  // longer than any Windows path
+        name.resize(name.size() * 2);
+    }
+    return std::filesystem::path(name).parent_path();
+}
+
+std::string CommandArgumentText() {
+    const wchar_t* commandLine = GetCommandLineW();
+    return Utf8Text(ArgumentTextOf(commandLine ? commandLine : L""));
+}
+
+}  // namespace lux

@@ -1,0 +1,18 @@
+// What a program learns about itself when it starts: the folder that holds its executable
+// (GetModuleFileNameW, so a folder named with accents or longer than MAX_PATH still works)
+// and the argument text of its command line, the program's own name left out.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace lux {
+
+// The folder of the running executable, as Windows reports it (no trailing separator,
+// except at a drive root). Empty when Windows cannot tell.
+std::filesystem::path ExecutableFolder();
+
+// The command line's argument text, in UTF-8.
+std::string CommandArgumentText();
+
+}  // namespace lux

@@ -1,0 +1,27 @@
+// The device simulator's own files, beside its executable (copied into a test's host
+// folder as Luxorbita.exe): the settings a test writes before it starts the transfer
+// program, and the log to which the simulator appends one record per start.
+//
+// Settings file, one "key=value" per line, every key optional:
+//   behaviour=window | no-window | exit   window (the default): a top-level window titled
+//                                         "Luxorbita" for window_seconds; no-window: the
+//                                         same time without any window; exit: ends at once
+//   window_seconds=<seconds>              how long it works, 2 by default, fractions allowed
+//
+// Log record, one per start, "key=value" lines after a line "[start]":
+//   tick=<GetTickCount64 at start>  command_line=<as received>  switch=<last token>
+//   show=<STARTUPINFO wShowWindow, or "none" without STARTF_USESHOWWINDOW>
+//   config.ini=<its bytes, CR as \r, LF as \n, backslash as \\> or config.ini absent
+//   bat_sai.txt=present | absent   (whether an old punch file lay beside it at start)
+// and, when the work is done, a line "[end]" with tick=<GetTickCount64>.
+#pragma once
+
+namespace lux::simulator {
+
+inline constexpr char kSettingsFileName[] = "simulator-settings.txt";
+inline constexpr char kLogFileName[] = "simulator-log.txt";
+inline constexpr char kPunchFileName[] = "bat_sai.txt";
+// What /b writes: badge in columns 1-4, date ddmmaaaa in 6-13, time hhmm in 15-18.
+inline constexpr char kPunches[] = "0001 01022027 0800\r\n0002 01022027 0805\r\n1234 28022027 1759\r\n";
+
+}  // namespace lux::simulator
