@@ -1,0 +1,163 @@
+#include "conversion_test_files.h"
+#include "send_preparation.h"
+#include "path_text.h"
+#include "support/test_files.h"
+#include "transfer_messages.h"
+
+#include <gtest/gtest.h>
+
+namespace lux {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SendPreparation : public testing::Test {
+protected:
+    SendPreparation() {
+        context.AppDirectory = AppDirectoryOf(folder.path());
+        context.EquipmentNumber = 12;
+        context.SettingsFileName = "Config12.ini";
+        context.PortNumber = 3;
+    }
+
+    void WriteHostFiles() {
+        test::WriteBytes(folder / "hor_sai.txt", test::kHostScheduleFile);
+        test::WriteBytes(folder / "fun_sai.txt", test::kHostEmployeeFile);
+        test::WriteBytes(folder / "sir_sai.txt", test::kHostSirenFile);
+    }
+
+    // A folder with a file in it under `name`: no file can be written or renamed there.
+    void BlockWithFolder(const std::string& name) {
+        fs::create_directory(folder / name);
+        test::WriteBytes(folder / name / "inside.txt", "x");
+    }
+
+    void ExpectNoConvertedFileLeft() {
+        for (const char* name : {"LuxOrbita_hor.txt", "LuxOrbita_fun.txt", "LuxOrbita_sir.txt"}) {
+            EXPECT_FALSE(fs::is_regular_file(folder / name)) << name;
+        }
+    }
+
+    test::TempFolder folder;
+    StationContext context;
+    ScheduleCodeList list;
+};
+
+TEST_F(SendPreparation, ConvertsEveryHostFileInPlace) {
+    WriteHostFiles();
+    test::WriteBytes(folder / "config.ini", "COM9\r\n9600\r\n99\r\nold line\r\n");
+    EXPECT_EQ(PrepareSendFiles(context, list), std::nullopt);
+
+    EXPECT_EQ(test::ReadBytes(folder / "config.ini"), "COM3\r\n9600\r\n12\r\n");
+    EXPECT_EQ(test::ReadBytes(folder / "hor_sai.txt"), test::kConvertedScheduleFile);
+    EXPECT_EQ(test::ReadBytes(folder / "fun_sai.txt"), test::kConvertedEmployeeFile);
+    EXPECT_EQ(test::ReadBytes(folder / "sir_sai.txt"), test::kConvertedSirenFile);
+    EXPECT_EQ(list.Count(), 3u);
+    ExpectNoConvertedFileLeft();
+}
+
+TEST_F(SendPreparation, MissingHostFilesAreLeftAlone) {
+    // No sir_sai.txt: the other two are replaced and none is created.
+    WriteHostFiles();
+    fs::remove(folder / "sir_sai.txt");
+    EXPECT_EQ(PrepareSendFiles(context, list), std::nullopt);
+    EXPECT_EQ(test::ReadBytes(folder / "hor_sai.txt"), test::kConvertedScheduleFile);
+    EXPECT_EQ(test::ReadBytes(folder / "fun_sai.txt"), test::kConvertedEmployeeFile);
+    EXPECT_FALSE(fs::exists(folder / "sir_sai.txt"));
+
+    // No hor_sai.txt: no table, every employee gets the default table.
+    fs::remove(folder / "hor_sai.txt");
+    test::WriteBytes(folder / "fun_sai.txt", test::kHostEmployeeFile);
+    EXPECT_EQ(PrepareSendFiles(context, list), std::nullopt);
+    EXPECT_FALSE(fs::exists(folder / "hor_sai.txt"));
+    EXPECT_EQ(test::ReadBytes(folder / "fun_sai.txt"),
+              "0000012345024\r\n0000012346024\r\n0000012347024\r\n0000012348255\r\n0000012349024\r\n0000012350024\r\n");
+    ExpectNoConvertedFileLeft();
+}
+
+TEST_F(SendPreparation, LeftoverConvertedFileIsNotPutInPlace) {
+    // A converted file left by an interrupted earlier run must not become the host's file.
+    test::WriteBytes(folder / "fun_sai.txt", test::kHostEmployeeFile);
+    test::WriteBytes(folder / "LuxOrbita_sir.txt", "00 old\r\n");
+    EXPECT_EQ(PrepareSendFiles(context, list), std::nullopt);
+    EXPECT_FALSE(fs::exists(folder / "sir_sai.txt"));
+    ExpectNoConvertedFileLeft();
+}
+
+TEST_F(SendPreparation, FailedStepReplacesNothingAndNamesTheFile) {
+    struct Case {
+        std::string blocked;       // a folder takes this name
+        std::string expectedMessage;
+    };
+    const fs::path dir = AppDirectoryOf(folder.path());
+    const Case cases[] = {
+        {"config.ini", SendWriteFailedMessage(dir / "config.ini")},
+        {"LuxOrbita_hor.txt", SendWriteFailedMessage(dir / "LuxOrbita_hor.txt")},
+        {"LuxOrbita_fun.txt", SendWriteFailedMessage(dir / "LuxOrbita_fun.txt")},
+        {"LuxOrbita_sir.txt", SendWriteFailedMessage(dir / "LuxOrbita_sir.txt")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blocked);
+        WriteHostFiles();
+        BlockWithFolder(c.blocked);
+        EXPECT_EQ(PrepareSendFiles(context, list), c.expectedMessage);
+        EXPECT_EQ(test::ReadBytes(folder / "hor_sai.txt"), test::kHostScheduleFile);
+        EXPECT_EQ(test::ReadBytes(folder / "fun_sai.txt"), test::kHostEmployeeFile);
+        EXPECT_EQ(test::ReadBytes(folder / "sir_sai.txt"), test::kHostSirenFile);
+        ExpectNoConvertedFileLeft();
+        fs::remove_all(folder / c.blocked);
+    }
+}
+
+TEST_F(SendPreparation, UnreadableHostFileReplacesNothing) {
+    WriteHostFiles();
+    fs::remove(folder / "fun_sai.txt");
+    BlockWithFolder("fun_sai.txt");
+    EXPECT_EQ(PrepareSendFiles(context, list), SendReadFailedMessage(AppDirectoryOf(folder.path()) / "fun_sai.txt"));
+    EXPECT_EQ(test::ReadBytes(folder / "hor_sai.txt"), test::kHostScheduleFile);
+    EXPECT_EQ(test::ReadBytes(folder / "sir_sai.txt"), test::kHostSirenFile);
+    ExpectNoConvertedFileLeft();
+}
+
+TEST_F(SendPreparation, MessagesNameTheFileInPortuguese) {
+    const fs::path file = AppDirectoryOf(folder.path()) / "fun_sai.txt";
+    const std::string name = PathText(file);
+    EXPECT_EQ(SendReplaceFailedMessage(file), "Não foi possível substituir o arquivo " + name +
+                                                  " pelo arquivo convertido. Nenhum dado foi enviado ao relógio.");
+    EXPECT_EQ(SendWriteFailedMessage(file), "Não foi possível gravar o arquivo " + name + ". Nenhum dado foi enviado ao relógio.");
+    EXPECT_EQ(SendReadFailedMessage(file), "Não foi possível ler o arquivo " + name + ". Nenhum dado foi enviado ao relógio.");
+}
+
+TEST_F(SendPreparation, FailedRenameStopsAndKeepsTheHostFile) {
+    // fun_sai.txt cannot be renamed over (a folder with a file in it stands in for a file
+    // that another program holds): schedule tables are in place, the employee and siren
+    // files keep the host's content, and no converted file stays.
+    test::WriteBytes(folder / "hor_sai.txt", test::kHostScheduleFile);
+    BlockWithFolder("fun_sai.txt");
+    test::WriteBytes(folder / "sir_sai.txt", test::kHostSirenFile);
+    test::WriteBytes(folder / "LuxOrbita_hor.txt", "new hor\r\n");
+    test::WriteBytes(folder / "LuxOrbita_fun.txt", "new fun\r\n");
+    test::WriteBytes(folder / "LuxOrbita_sir.txt", "new sir\r\n");
+
+    EXPECT_EQ(ReplaceExchangeFiles(context.AppDirectory), SendReplaceFailedMessage(AppDirectoryOf(folder.path()) / "fun_sai.txt"));
+    EXPECT_EQ(test::ReadBytes(folder / "hor_sai.txt"), "new hor\r\n");
+    EXPECT_EQ(test::ReadBytes(folder / "fun_sai.txt" / "inside.txt"), "x");
+    EXPECT_EQ(test::ReadBytes(folder / "sir_sai.txt"), test::kHostSirenFile);
+    ExpectNoConvertedFileLeft();
+}
+
+TEST_F(SendPreparation, ReplacementRenamesTheConvertedFileItself) {
+    // The converted file becomes the host's file by a rename, not by a copy after a
+    // delete: a reader that opened the converted file reads what the host's name holds.
+    test::WriteBytes(folder / "hor_sai.txt", "old\r\n");
+    test::WriteBytes(folder / "LuxOrbita_hor.txt", "new\r\n");
+    const auto before = fs::last_write_time(folder / "LuxOrbita_hor.txt");
+    EXPECT_EQ(ReplaceExchangeFiles(context.AppDirectory), std::nullopt);
+    EXPECT_EQ(test::ReadBytes(folder / "hor_sai.txt"), "new\r\n");
+    EXPECT_EQ(fs::last_write_time(folder / "hor_sai.txt"), before);
+    EXPECT_FALSE(fs::exists(folder / "fun_sai.txt"));
+    ExpectNoConvertedFileLeft();
+}
+
+}  // namespace
+}  // namespace lux
