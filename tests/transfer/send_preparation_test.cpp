@@ -147,14 +147,15 @@ TEST_F(SendPreparation, FailedRenameStopsAndKeepsTheHostFile) {
 }
 
 TEST_F(SendPreparation, ReplacementRenamesTheConvertedFileItself) {
-    // The converted file becomes the host's file by a rename, not by a copy after a
-    // delete: a reader that opened the converted file reads what the host's name holds.
+    // The converted file becomes the host's file in one rename, never by a delete and a
+    // copy: the file under the host's name afterwards is the very file that was written
+    // (a second link to it shows that), and its name never stood empty in between.
     test::WriteBytes(folder / "hor_sai.txt", "old\r\n");
     test::WriteBytes(folder / "LuxOrbita_hor.txt", "new\r\n");
-    const auto before = fs::last_write_time(folder / "LuxOrbita_hor.txt");
+    fs::create_hard_link(folder / "LuxOrbita_hor.txt", folder / "probe.txt");
     EXPECT_EQ(ReplaceExchangeFiles(context.AppDirectory), std::nullopt);
     EXPECT_EQ(test::ReadBytes(folder / "hor_sai.txt"), "new\r\n");
-    EXPECT_EQ(fs::last_write_time(folder / "hor_sai.txt"), before);
+    EXPECT_TRUE(fs::equivalent(folder / "hor_sai.txt", folder / "probe.txt"));
     EXPECT_FALSE(fs::exists(folder / "fun_sai.txt"));
     ExpectNoConvertedFileLeft();
 }
