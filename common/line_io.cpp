@@ -1,6 +1,7 @@
 #include "line_io.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace lux {
 
@@ -17,8 +18,17 @@ bool LineReader::Fill() {
     in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
     end_ = static_cast<std::size_t>(in_.gcount());
     pos_ = 0;
+    nextCr_ = nextLf_ = kUnknown;
     if (in_.bad()) failed_ = true;
     return end_ > 0;
+}
+
+std::size_t LineReader::FindInBuffer(char c, std::size_t& cached) {
+    if (cached == kUnknown || cached < pos_) {
+        const void* hit = std::memchr(buffer_.data() + pos_, c, end_ - pos_);
+        cached = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - buffer_.data()) : end_;
+    }
+    return cached;
 }
 
 bool LineReader::Next(std::string& line) {
@@ -35,7 +45,7 @@ bool LineReader::Next(std::string& line) {
         }
         const char* begin = buffer_.data() + pos_;
         const char* stop = buffer_.data() + end_;
-        const char* lineEnd = std::find_if(begin, stop, [](char c) { return c == '\r' || c == '\n'; });
+        const char* lineEnd = buffer_.data() + std::min(FindInBuffer('\r', nextCr_), FindInBuffer('\n', nextLf_));
         line.append(begin, lineEnd);
         started = true;
         if (lineEnd != stop) {
@@ -48,15 +58,29 @@ bool LineReader::Next(std::string& line) {
 }
 
 LineWriter::LineWriter(const std::filesystem::path& file)
-    : out_(file, std::ios::binary | std::ios::out | std::ios::trunc) {}
+    : out_(file, std::ios::binary | std::ios::out | std::ios::trunc) {
+    if (out_.is_open()) pending_.reserve(kChunk + 256);
+}
+
+LineWriter::~LineWriter() {
+    if (out_.is_open()) WritePending();
+}
+
+void LineWriter::WritePending() {
+    out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+    pending_.clear();
+}
 
 void LineWriter::Write(std::string_view line) {
-    out_.write(line.data(), static_cast<std::streamsize>(line.size()));
-    out_.write("\r\n", 2);
+    if (!out_.is_open()) return;
+    pending_.append(line);
+    pending_.append("\r\n", 2);
+    if (pending_.size() >= kChunk) WritePending();
 }
 
 bool LineWriter::Close() {
     if (!out_.is_open()) return false;
+    WritePending();
     out_.flush();
     const bool written = out_.good();
     out_.close();

@@ -25,6 +25,10 @@ public:
 
 private:
     bool Fill();
+    // Position of the next `c` at or after pos_ in the buffer (end_ when there is none).
+    // Each is looked for with memchr and kept until passed, so every byte is scanned once
+    // whichever line ends the file uses.
+    std::size_t FindInBuffer(char c, std::size_t& cached);
 
     std::ifstream in_;
     std::vector<char> buffer_;
@@ -32,21 +36,32 @@ private:
     std::size_t end_ = 0;
     bool skipLf_ = false;  // the last line ended in CR: an LF right after it belongs to it
     bool failed_ = false;
+    static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+    std::size_t nextCr_ = kUnknown;
+    std::size_t nextLf_ = kUnknown;
 };
 
 class LineWriter {
 public:
     // Creates the file anew, replacing any earlier content.
     explicit LineWriter(const std::filesystem::path& file);
+    // Writes what is still pending when Close() was not called.
+    ~LineWriter();
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
 
     bool IsOpen() const { return out_.is_open(); }
-    // Writes `line` followed by CR LF.
+    // Writes `line` followed by CR LF. Lines are gathered and reach the file in large
+    // blocks, so many short lines cost few writes.
     void Write(std::string_view line);
     // Closes the file; true when every line reached it.
     bool Close();
 
 private:
+    void WritePending();
+
     std::ofstream out_;
+    std::string pending_;
 };
 
 // Writes `lines` as the whole content of `file`; true when it was written completely.
