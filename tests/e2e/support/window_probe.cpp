@@ -3,6 +3,7 @@
 // compared across processes.
 #include "window_probe.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace lux::e2e {
@@ -112,6 +113,51 @@ void CloseWindow(HWND window) { PostMessageW(window, WM_CLOSE, 0, 0); }
 
 namespace {
 
+// The screen's pixels inside `rect`, row by row, copied in one BitBlt.
+std::vector<COLORREF> CaptureScreen(const RECT& rect) {
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0) return {};
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::vector<COLORREF> pixels;
+    if (bitmap && bits) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+        GdiFlush();
+        const auto* data = static_cast<const std::uint32_t*>(bits);
+        pixels.reserve(static_cast<std::size_t>(width) * height);
+        for (int i = 0; i < width * height; ++i) {
+            const std::uint32_t bgr = data[i];
+            pixels.push_back(RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF));
+        }
+        SelectObject(memory, old);
+    }
+    if (bitmap) DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+}  // namespace
+
+int CountScreenPixels(const RECT& rect, COLORREF colour) {
+    int count = 0;
+    for (COLORREF pixel : CaptureScreen(rect)) count += pixel == colour;
+    return count;
+}
+
+namespace {
+
 struct BoxSearch {
     DWORD processId;
     HWND found;
@@ -132,24 +178,15 @@ BOOL CALLBACK MatchMessageBox(HWND window, LPARAM search) {
 MessageIcon ReadIcon(HWND iconControl) {
     RECT rect{};
     GetWindowRect(iconControl, &rect);
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    if (width <= 0 || height <= 0) return MessageIcon::None;
-    HDC screen = GetDC(nullptr);
     int red = 0;
     int yellow = 0;
     int coloured = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const COLORREF colour = GetPixel(screen, rect.left + x, rect.top + y);
-            if (colour == CLR_INVALID) continue;
-            const int r = GetRValue(colour), g = GetGValue(colour), b = GetBValue(colour);
-            if (r > 150 && g < 90 && b < 90) ++red;
-            else if (r > 170 && g > 140 && b < 90) ++yellow;
-            if (std::abs(r - g) > 40 || std::abs(g - b) > 40 || std::abs(r - b) > 40) ++coloured;
-        }
+    for (COLORREF colour : CaptureScreen(rect)) {
+        const int r = GetRValue(colour), g = GetGValue(colour), b = GetBValue(colour);
+        if (r > 150 && g < 90 && b < 90) ++red;
+        else if (r > 170 && g > 140 && b < 90) ++yellow;
+        if (std::abs(r - g) > 40 || std::abs(g - b) > 40 || std::abs(r - b) > 40) ++coloured;
     }
-    ReleaseDC(nullptr, screen);
     if (coloured == 0) return MessageIcon::None;
     if (red > coloured / 2) return MessageIcon::Stop;
     if (yellow > coloured / 2) return MessageIcon::Warning;

@@ -51,6 +51,9 @@ void ClickButton(HWND button);
 // WM_CLOSE, posted: what the title bar's close button does.
 void CloseWindow(HWND window);
 
+// How many pixels of the screen rectangle `rect` have exactly `colour`.
+int CountScreenPixels(const RECT& rect, COLORREF colour);
+
 enum class MessageIcon { None, Stop, Warning, Other };
 
 struct MessageBoxInfo {

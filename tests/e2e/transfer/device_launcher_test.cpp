@@ -1,0 +1,119 @@
+// The device launcher inside this test process: the safe start in a folder with spaces,
+// the once-a-second window test, a wait that keeps messages flowing without using the
+// processor, and a WM_QUIT that survives the wait.
+#include "device_launcher.h"
+#include "device_simulator_control.h"
+#include "host_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace lux::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+double OwnCpuMilliseconds() {
+    FILETIME created{}, exited{}, kernel{}, user{};
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    auto ticks = [](const FILETIME& t) { return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    return static_cast<double>(ticks(kernel) + ticks(user)) / 10000.0;
+}
+
+int timerCalls = 0;
+void CALLBACK CountTimer(HWND, UINT, UINT_PTR, DWORD) { ++timerCalls; }
+
+StationContext ContextIn(const fs::path& folder) {
+    StationContext context;
+    context.AppDirectory = AppDirectoryOf(folder);
+    return context;
+}
+
+TEST(RunDeviceProgram, StartsTheQuotedPathAndWaitsUntilTheWindowHasGoneWhileMessagesFlow) {
+    HostFolder host("my host");  // a space: unquoted, the text before it would name a program
+    host.CopyProgram(BuildPath(DEVICE_SIMULATOR_EXE), "Luxorbita.exe");
+    SetSimulatorBehaviour(host.path(), SimulatorBehaviour::Window, 2.5);
+    // The program an unquoted command line would start instead.
+    const std::string folderName = host.path().filename().string();
+    const fs::path decoyFolder = host.path().parent_path();
+    const fs::path decoy = decoyFolder / (folderName.substr(0, folderName.find(' ')) + ".exe");
+    fs::copy_file(BuildPath(DEVICE_SIMULATOR_EXE), decoy, fs::copy_options::overwrite_existing);
+    SetSimulatorBehaviour(decoyFolder, SimulatorBehaviour::ExitAtOnce, 0);
+    const std::size_t decoyStartsBefore = ReadSimulatorLog(decoyFolder).size();
+
+    timerCalls = 0;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, CountTimer);
+    PostQuitMessage(7);
+    const double cpuBefore = OwnCpuMilliseconds();
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_TRUE(RunDeviceProgram(ContextIn(host.path()), "/h"));
+    const ULONGLONG end = GetTickCount64();
+    const ULONGLONG elapsed = end - start;
+    const double cpu = OwnCpuMilliseconds() - cpuBefore;
+    KillTimer(nullptr, timer);
+
+    // One window test a second from the start: the call returns on a whole second, at the
+    // first test after the device program's window went.
+    EXPECT_GE(elapsed, 2900u);
+    EXPECT_LT(elapsed % 1000, 400u) << elapsed;
+    EXPECT_GE(timerCalls, 15) << "messages were not handled during the wait";
+    EXPECT_LT(cpu, 400.0) << "the wait used the processor";
+
+    MSG message{};
+    ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the WM_QUIT was lost";
+    EXPECT_EQ(message.wParam, 7u);
+
+    const std::vector<SimulatorStart> starts = ReadSimulatorLog(host.path());
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].deviceSwitch, "/h");
+    EXPECT_EQ(starts[0].show, "2");
+    ASSERT_NE(starts[0].endTick, 0u);
+    EXPECT_GE(end, starts[0].endTick);
+    EXPECT_LE(end, starts[0].endTick + 1500);
+    EXPECT_EQ(ReadSimulatorLog(decoyFolder).size(), decoyStartsBefore) << "the unquoted path's program ran";
+    fs::remove(decoy);
+}
+
+TEST(RunDeviceProgram, FailsAtOnceWhenTheProgramCannotBeStarted) {
+    HostFolder host;
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_FALSE(RunDeviceProgram(ContextIn(host.path()), "/d"));
+    EXPECT_LT(GetTickCount64() - start, 500u);
+    EXPECT_EQ(DeviceStartFailedMessage(fs::path(L"C:\\Host\\LuxOrbita\\Luxorbita.exe")),
+              "Não foi possível iniciar o programa C:\\Host\\LuxOrbita\\Luxorbita.exe.");
+}
+
+TEST(Pause, LastsItsTimeAndTakesNoneForNothingOrNonsense) {
+    struct Case {
+        float seconds;
+        ULONGLONG least, most;
+    };
+    const Case cases[] = {
+        {0.3f, 300, 700},
+        {0.0f, 0, 100},
+        {-5.0f, 0, 100},
+        {std::numeric_limits<float>::quiet_NaN(), 0, 100},
+    };
+    for (const Case& c : cases) {
+        const ULONGLONG start = GetTickCount64();
+        Pause(c.seconds);
+        const ULONGLONG elapsed = GetTickCount64() - start;
+        EXPECT_GE(elapsed, c.least) << c.seconds;
+        EXPECT_LE(elapsed, c.most) << c.seconds;
+    }
+}
+
+TEST(WindowExists, FindsAHiddenTopLevelWindowByItsTitle) {
+    HWND window = CreateWindowExW(0, L"STATIC", L"Luxorbita test window", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(WindowExists("Luxorbita test window"));
+    EXPECT_FALSE(WindowExists("Luxorbita test"));
+    DestroyWindow(window);
+    EXPECT_FALSE(WindowExists("Luxorbita test window"));
+}
+
+}  // namespace
+}  // namespace lux::e2e

@@ -1,0 +1,407 @@
+// luxsend.exe in a temporary host folder with the device simulator as Luxorbita.exe,
+// driven and checked through the Win32 API as the host and the operator would see it.
+#include "device_simulator_control.h"
+#include "host_folder.h"
+#include "program_run.h"
+#include "simulator_files.h"
+#include "transfer/conversion_test_files.h"
+#include "window_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+
+namespace lux::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr DWORD kStartTimeout = 20000;  // a cold Wine start may take seconds
+constexpr wchar_t kSendCaption[] = L"Envio LuxOrbita";
+constexpr COLORREF kDarkBlue = RGB(0, 0, 192);
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string Utf8(const std::wstring& wide) {
+    std::string text(wide.size() * 3, '\0');
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(),
+                                           static_cast<int>(text.size()), nullptr, nullptr);
+    text.resize(length > 0 ? length : 0);
+    return text;
+}
+
+int Pixels(float twips) {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return static_cast<int>(twips * dpi / 1440.0f + 0.5f);
+}
+
+RECT OnScreen(HWND parent, RECT rect) {
+    MapWindowPoints(parent, HWND_DESKTOP, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+BOOL CALLBACK FindVisibleWindowOf(HWND window, LPARAM search) {
+    auto* wanted = reinterpret_cast<std::pair<DWORD, bool>*>(search);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == wanted->first && IsWindowVisible(window)) wanted->second = true;
+    return TRUE;
+}
+
+bool HasVisibleWindow(DWORD processId) {
+    std::pair<DWORD, bool> search{processId, false};
+    EnumWindows(FindVisibleWindowOf, reinterpret_cast<LPARAM>(&search));
+    return search.second;
+}
+
+// The links as the operator sees them, in the window's order.
+struct Links {
+    std::vector<ControlInfo> controls;
+    bool AllEnabled() const {
+        for (const ControlInfo& c : controls) if (!IsWindowEnabled(c.handle)) return false;
+        return !controls.empty();
+    }
+    bool AllDisabled() const {
+        for (const ControlInfo& c : controls) if (IsWindowEnabled(c.handle)) return false;
+        return !controls.empty();
+    }
+};
+
+class Luxsend : public ::testing::Test {
+protected:
+    void SetUp() override {
+        luxsend_ = host_.CopyProgram(BuildPath(LUXSEND_EXE), "luxsend.exe");
+        host_.CopyProgram(BuildPath(DEVICE_SIMULATOR_EXE), "Luxorbita.exe");
+    }
+
+    std::unique_ptr<ProgramRun> Start(const std::wstring& arguments) {
+        auto run = std::make_unique<ProgramRun>(luxsend_, arguments);
+        EXPECT_TRUE(run->Started());
+        return run;
+    }
+
+    std::set<std::string> FileNames() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(host_.path())) names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    // Starts send mode and waits for the send window and its links.
+    HWND OpenSendWindow(std::unique_ptr<ProgramRun>& run) {
+        run = Start(L"3");
+        HWND form = WaitForTopWindow(kSendCaption, kStartTimeout);
+        if (form) {
+            WaitUntil([&] { return ChildControls(form).size() == 5; }, 5000);
+            for (const ControlInfo& c : ChildControls(form)) {
+                if (c.style & SS_NOTIFY) links_.controls.push_back(c);
+            }
+        }
+        return form;
+    }
+
+    void ExpectLinksDrawn(HWND form, bool enabled) {
+        const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+        for (const ControlInfo& link : links_.controls) {
+            const RECT rect = OnScreen(form, link.rect);
+            const int blue = CountScreenPixels(rect, kDarkBlue);
+            const int greyed = CountScreenPixels(rect, grey);
+            if (enabled) EXPECT_GT(blue, 20) << Utf8(link.text) << " is not drawn in dark blue";
+            else EXPECT_TRUE(blue == 0 && greyed > 20) << Utf8(link.text) << " is not drawn greyed";
+        }
+    }
+
+    HostFolder host_;
+    fs::path luxsend_;
+    Links links_;
+};
+
+TEST_F(Luxsend, AMissingEquipmentNumberIsReportedAndNothingIsWritten) {
+    for (const wchar_t* arguments : {L"", L"R", L"abc 3"}) {
+        SCOPED_TRACE(Utf8(arguments));
+        auto run = Start(arguments);
+        const std::optional<MessageBoxInfo> box = WaitForMessageBox(run->ProcessId(), kStartTimeout);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->caption, L"luxsend");
+        EXPECT_EQ(box->text, L"Número do equipamento não informado!");
+        EXPECT_EQ(box->icon, MessageIcon::Stop);
+        EXPECT_EQ(box->buttons, std::vector<std::wstring>{L"OK"});
+        EXPECT_TRUE(FindTopWindow(L"luxsend")) << "the application window comes first";
+        PressOk(box->handle);
+        EXPECT_TRUE(run->WaitForExit(5000));
+        EXPECT_EQ(FileNames(), (std::set<std::string>{"Luxorbita.exe", "luxsend.exe"}));
+    }
+}
+
+TEST_F(Luxsend, ReceiveModeRunsTheDeviceProgramAndEndsWhenItsWindowHasGone) {
+    WriteBytes(host_ / "Config03.ini", "Porta:4\r\n");
+    WriteBytes(host_ / "bat_sai.txt", "old punches\r\n");
+    SetSimulatorBehaviour(host_.path(), SimulatorBehaviour::Window, 2.5);
+
+    auto run = Start(L"3 R ");
+    HWND application = WaitForTopWindow(L"luxsend", kStartTimeout);
+    ASSERT_TRUE(application);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(application, &owner);
+    EXPECT_EQ(owner, run->ProcessId());
+    ASSERT_TRUE(WaitForTopWindow(L"Luxorbita", kStartTimeout));
+
+    // The host watches "luxsend": it must stand as long as the device program works,
+    // and no window of ours is ever shown.
+    ULONGLONG exitTick = 0;
+    while (!exitTick) {
+        const bool deviceWorking = FindTopWindow(L"Luxorbita") != nullptr;
+        const bool applicationThere = FindTopWindow(L"luxsend") != nullptr;
+        if (run->HasExited()) {
+            exitTick = GetTickCount64();
+            break;
+        }
+        if (deviceWorking) {
+            ASSERT_TRUE(applicationThere) << "luxsend went while the device program worked";
+        }
+        EXPECT_FALSE(HasVisibleWindow(run->ProcessId()));
+        ASSERT_LT(GetTickCount64() - run->StartTick(), 30000u);
+        Sleep(30);
+    }
+    EXPECT_EQ(FindTopWindow(L"luxsend"), nullptr);
+    EXPECT_EQ(run->ExitCode(), 0u);
+
+    const std::vector<SimulatorStart> starts = ReadSimulatorLog(host_.path());
+    ASSERT_EQ(starts.size(), 1u);
+    const SimulatorStart& start = starts[0];
+    EXPECT_EQ(start.deviceSwitch, "/b");
+    EXPECT_EQ(start.show, "2") << "minimized and active";
+    EXPECT_EQ(start.configIni, "COM4\r\n9600\r\n3\r\n") << "config.ini is written before the device program starts";
+    EXPECT_FALSE(start.punchFileFound) << "the old bat_sai.txt is deleted before the device program starts";
+    std::string quoted = "\"";
+    quoted += Utf8((host_ / "Luxorbita.exe").wstring());
+    quoted += "\" /b";
+    EXPECT_EQ(start.commandLine, quoted);
+    ASSERT_NE(start.endTick, 0u);
+    EXPECT_GE(exitTick + 50, start.endTick) << "ended before the device program's window had gone";
+    EXPECT_LT(exitTick, start.endTick + 3000) << "the wait tests once a second";
+    EXPECT_EQ(ReadBytes(host_ / "bat_sai.txt"), simulator::kPunches);
+}
+
+TEST_F(Luxsend, ReceiveModeDoesNotCollectWhenTheOldPunchFileCannotBeDeleted) {
+    WriteBytes(host_ / "bat_sai.txt", "old punches\r\n");
+    // Held open without FILE_SHARE_DELETE, as the host might while it reads.
+    HANDLE held = CreateFileW((host_ / "bat_sai.txt").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    auto run = Start(L"3 r");
+    const std::optional<MessageBoxInfo> box = WaitForMessageBox(run->ProcessId(), kStartTimeout);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->caption, L"luxsend");
+    EXPECT_EQ(box->icon, MessageIcon::Stop);
+    EXPECT_NE(box->text.find(L"bat_sai.txt"), std::wstring::npos) << Utf8(box->text);
+    PressOk(box->handle);
+    EXPECT_TRUE(run->WaitForExit(5000));
+    CloseHandle(held);
+
+    EXPECT_EQ(ReadBytes(host_ / "config.ini"), "COM0\r\n9600\r\n3\r\n") << "config.ini comes before the deletion";
+    EXPECT_EQ(ReadBytes(host_ / "bat_sai.txt"), "old punches\r\n");
+    EXPECT_TRUE(ReadSimulatorLog(host_.path()).empty()) << "the device program must not start";
+}
+
+TEST_F(Luxsend, SendModeConvertsTheFilesAndOpensTheCentredSendWindow) {
+    WriteBytes(host_ / "hor_sai.txt", test::kHostScheduleFile);
+    WriteBytes(host_ / "fun_sai.txt", test::kHostEmployeeFile);
+    WriteBytes(host_ / "sir_sai.txt", test::kHostSirenFile);
+
+    std::unique_ptr<ProgramRun> run;
+    HWND form = OpenSendWindow(run);
+    ASSERT_TRUE(form);
+
+    EXPECT_EQ(ReadBytes(host_ / "hor_sai.txt"), test::kConvertedScheduleFile);
+    EXPECT_EQ(ReadBytes(host_ / "fun_sai.txt"), test::kConvertedEmployeeFile);
+    EXPECT_EQ(ReadBytes(host_ / "sir_sai.txt"), test::kConvertedSirenFile);
+    EXPECT_EQ(ReadBytes(host_ / "config.ini"), "COM0\r\n9600\r\n3\r\n");
+    for (const std::string& name : FileNames()) EXPECT_NE(name.rfind("LuxOrbita_", 0), 0u) << name << " was left";
+
+    // Fixed single border, system menu, no minimize or maximize box.
+    const LONG style = GetWindowLongW(form, GWL_STYLE);
+    EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    EXPECT_TRUE(IsWindowVisible(form));
+
+    RECT client{};
+    GetClientRect(form, &client);
+    EXPECT_EQ(client.right, Pixels(3030));
+    EXPECT_EQ(client.bottom, Pixels(2535));
+    RECT outer{};
+    GetWindowRect(form, &outer);
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    EXPECT_NEAR(outer.left, (screenWidth - (outer.right - outer.left)) / 2.0, 1.0);
+    EXPECT_NEAR(outer.top, (screenHeight - (outer.bottom - outer.top)) / 2.0, 1.0);
+
+    struct Expected {
+        const wchar_t* text;
+        float left, top;
+        bool link;
+    };
+    const Expected expected[] = {
+        {L"O que você deseja enviar", 360, 360, false},
+        {L"Atualizar data e hora", 360, 840, true},
+        {L"Enviar cadastro de funcionários", 360, 1200, true},
+        {L"Enviar tabelas de horários", 360, 1560, true},
+        {L"Enviar lista de acionamentos", 360, 1920, true},
+    };
+    const std::vector<ControlInfo> controls = ChildControls(form);
+    ASSERT_EQ(controls.size(), std::size(expected));
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const ControlInfo& control = controls[i];
+        SCOPED_TRACE(Utf8(expected[i].text));
+        EXPECT_EQ(control.className, L"Static");
+        EXPECT_EQ(control.text, expected[i].text);
+        EXPECT_EQ(control.rect.left, Pixels(expected[i].left));
+        EXPECT_EQ(control.rect.top, Pixels(expected[i].top));
+        EXPECT_GT(control.rect.right - control.rect.left, Pixels(1000)) << "sized to its caption";
+        EXPECT_TRUE(control.enabled && control.visible);
+        EXPECT_EQ((control.style & SS_NOTIFY) != 0, expected[i].link);
+        EXPECT_FALSE(control.style & WS_TABSTOP) << "labels take no focus";
+    }
+    ExpectLinksDrawn(form, true);
+
+    e2e::CloseWindow(form);
+    EXPECT_TRUE(run->WaitForExit(5000)) << "closing the window ends the program";
+    EXPECT_TRUE(ReadSimulatorLog(host_.path()).empty());
+}
+
+TEST_F(Luxsend, EachLinkRunsTheDeviceProgramWithItsSwitchWhileTheLinksAreGreyed) {
+    SetSimulatorBehaviour(host_.path(), SimulatorBehaviour::Window, 1.5);
+    std::unique_ptr<ProgramRun> run;
+    HWND form = OpenSendWindow(run);
+    ASSERT_TRUE(form);
+    ASSERT_EQ(links_.controls.size(), 4u);
+    // A marker in config.ini shows that no run writes it again.
+    const std::string marker = "COM9\r\n9600\r\n3\r\n";
+    WriteBytes(host_ / "config.ini", marker);
+
+    struct Action {
+        std::size_t link;
+        const char* deviceSwitch;
+    };
+    // lblDATA, lbFUNC, lblHOR, lblSIR, and lbFUNC once more right after.
+    const Action actions[] = {{0, "/d"}, {1, "/f"}, {2, "/h"}, {3, "/s"}, {1, "/f"}};
+    for (std::size_t i = 0; i < std::size(actions); ++i) {
+        SCOPED_TRACE(actions[i].deviceSwitch);
+        const ULONGLONG clickTick = GetTickCount64();
+        ClickStatic(links_.controls[actions[i].link].handle);
+        ASSERT_TRUE(WaitUntil([&] { return links_.AllDisabled(); }, 5000));
+        ASSERT_TRUE(WaitForTopWindow(L"Luxorbita", 10000));
+        Sleep(200);
+        ExpectLinksDrawn(form, false);
+        ClickStatic(links_.controls[0].handle);  // dropped: runs never overlap or queue
+
+        ASSERT_TRUE(WaitUntil([&] { return links_.AllEnabled(); }, 15000));
+        EXPECT_GE(GetTickCount64() - clickTick, 1500u);
+        const std::vector<SimulatorStart> starts = ReadSimulatorLog(host_.path());
+        ASSERT_EQ(starts.size(), i + 1);
+        EXPECT_EQ(starts.back().deviceSwitch, actions[i].deviceSwitch);
+        EXPECT_EQ(starts.back().show, "2");
+        EXPECT_EQ(starts.back().configIni, marker);
+        EXPECT_NE(starts.back().endTick, 0u) << "back to idle before the device program was done";
+    }
+    Sleep(200);
+    ExpectLinksDrawn(form, true);
+    EXPECT_EQ(ReadSimulatorLog(host_.path()).size(), std::size(actions));
+    e2e::CloseWindow(form);
+    EXPECT_TRUE(run->WaitForExit(5000));
+}
+
+TEST_F(Luxsend, ADeviceProgramThatEndsAtOnceGivesTheLinksBackAfterAboutASecond) {
+    SetSimulatorBehaviour(host_.path(), SimulatorBehaviour::ExitAtOnce, 0);
+    std::unique_ptr<ProgramRun> run;
+    HWND form = OpenSendWindow(run);
+    ASSERT_TRUE(form);
+    ASSERT_EQ(links_.controls.size(), 4u);
+
+    const ULONGLONG clickTick = GetTickCount64();
+    ClickStatic(links_.controls[2].handle);
+    ASSERT_TRUE(WaitUntil([&] { return links_.AllDisabled(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return links_.AllEnabled(); }, 10000));
+    const ULONGLONG elapsed = GetTickCount64() - clickTick;
+    EXPECT_GE(elapsed, 900u);
+    EXPECT_LE(elapsed, 3500u);
+    ASSERT_EQ(ReadSimulatorLog(host_.path()).size(), 1u);
+    EXPECT_EQ(ReadSimulatorLog(host_.path())[0].deviceSwitch, "/h");
+    e2e::CloseWindow(form);
+    EXPECT_TRUE(run->WaitForExit(5000));
+}
+
+TEST_F(Luxsend, AMissingDeviceProgramIsReportedAndTheWindowGoesBackToIdle) {
+    std::unique_ptr<ProgramRun> run;
+    HWND form = OpenSendWindow(run);
+    ASSERT_TRUE(form);
+    ASSERT_EQ(links_.controls.size(), 4u);
+    fs::remove(host_ / "Luxorbita.exe");
+
+    ClickStatic(links_.controls[1].handle);
+    const std::optional<MessageBoxInfo> box = WaitForMessageBox(run->ProcessId(), 10000);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->caption, L"luxsend");
+    EXPECT_EQ(box->icon, MessageIcon::Stop);
+    EXPECT_EQ(box->text.rfind(L"Não foi possível iniciar o programa ", 0), 0u) << Utf8(box->text);
+    EXPECT_NE(box->text.find(L"\\Luxorbita.exe."), std::wstring::npos) << Utf8(box->text);
+    EXPECT_TRUE(links_.AllEnabled()) << "idle again when the message shows";
+    PressOk(box->handle);
+
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box->handle); }, 5000));
+    EXPECT_FALSE(run->HasExited());
+    EXPECT_TRUE(IsWindowVisible(form));
+    EXPECT_TRUE(links_.AllEnabled());
+    e2e::CloseWindow(form);
+    EXPECT_TRUE(run->WaitForExit(5000));
+}
+
+TEST_F(Luxsend, ClosingTheWindowDuringARunRemovesItAtOnceAndEndsWhenTheWaitIsOver) {
+    SetSimulatorBehaviour(host_.path(), SimulatorBehaviour::Window, 3);
+    std::unique_ptr<ProgramRun> run;
+    HWND form = OpenSendWindow(run);
+    ASSERT_TRUE(form);
+    ASSERT_EQ(links_.controls.size(), 4u);
+
+    ClickStatic(links_.controls[3].handle);
+    ASSERT_TRUE(WaitUntil([&] { return links_.AllDisabled(); }, 5000));
+    ASSERT_TRUE(WaitForTopWindow(L"Luxorbita", 10000));
+    e2e::CloseWindow(form);
+    // Gone from the screen at once. (Windows frees the handle then; Wine keeps the hidden
+    // handle until the click handler has returned.)
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(form) || !IsWindowVisible(form); }, 1000)) << "the window goes at once";
+
+    ULONGLONG exitTick = 0;
+    while (!exitTick) {
+        if (run->HasExited()) exitTick = GetTickCount64();
+        ASSERT_FALSE(IsWindow(form) && IsWindowVisible(form)) << "the closed window came back";
+        HWND other = FindTopWindow(kSendCaption);
+        ASSERT_TRUE(!other || other == form) << "another send window opened";
+        ASSERT_LT(GetTickCount64() - run->StartTick(), 30000u);
+        Sleep(30);
+    }
+    const std::vector<SimulatorStart> starts = ReadSimulatorLog(host_.path());
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].deviceSwitch, "/s");
+    ASSERT_NE(starts[0].endTick, 0u);
+    EXPECT_GE(exitTick + 50, starts[0].endTick) << "the program ends once the run's wait is over";
+    EXPECT_LT(exitTick, starts[0].endTick + 3000);
+    EXPECT_EQ(run->ExitCode(), 0u);
+}
+
+}  // namespace
+}  // namespace lux::e2e

@@ -1,0 +1,223 @@
+// frmENVIA: its layout in twips converted with the screen's DPI, its colours and fonts, the
+// link cursor, and the click handlers.
+#include "send_window.h"
+
+#include "device_launcher.h"
+#include "device_program.h"
+#include "hand_cursor.h"
+#include "path_text.h"
+#include "twips.h"
+#include "wait_cursor.h"
+#include "wide_text.h"
+
+namespace lux {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"LuxOrbitaSendWindow";
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;  // fixed single border, no min/max box
+constexpr DWORD kExStyle = 0;
+constexpr float kClientWidth = 3030;
+constexpr float kClientHeight = 2535;
+constexpr COLORREF kDarkBlue = RGB(0, 0, 192);
+constexpr float kFontPoints = 8.25f;
+
+// Control ids: above IDOK and IDCANCEL, which dialog navigation sends by itself.
+enum ControlId { kLabel14 = 101, kLblDATA, kLbFUNC, kLblHOR, kLblSIR };
+
+struct LabelDesign {
+    ControlId id;
+    const char* caption;
+    float left, top, width, height;
+};
+
+constexpr LabelDesign kLabel14Design{kLabel14, "O que você deseja enviar", 360, 360, 2130, 195};
+constexpr LabelDesign kLinkDesigns[] = {
+    {kLblDATA, "Atualizar data e hora", 360, 840, 1455, 195},
+    {kLbFUNC, "Enviar cadastro de funcionários", 360, 1200, 2235, 195},
+    {kLblHOR, "Enviar tabelas de horários", 360, 1560, 1830, 195},
+    {kLblSIR, "Enviar lista de acionamentos", 360, 1920, 2025, 195},
+};
+
+HFONT CreateDesignFont(const wchar_t* face, bool bold, bool underlined, int dpi) {
+    const int height = -static_cast<int>(kFontPoints * dpi / 72.0f + 0.5f);
+    return CreateFontW(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, underlined, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face);
+}
+
+// A label that sizes itself to its caption: the design gives its left and top edge.
+HWND CreateLabel(HWND parent, HINSTANCE instance, const LabelDesign& design, HFONT font, DWORD extraStyle, int dpi) {
+    const std::wstring caption = WideText(design.caption);
+    int width = TwipsToPixels(design.width, dpi);
+    int height = TwipsToPixels(design.height, dpi);
+    if (HDC dc = GetDC(parent)) {
+        HGDIOBJ old = SelectObject(dc, font);
+        SIZE extent{};
+        TEXTMETRICW metrics{};
+        if (GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent) &&
+            GetTextMetricsW(dc, &metrics)) {
+            width = extent.cx;
+            height = metrics.tmHeight;
+        }
+        SelectObject(dc, old);
+        ReleaseDC(parent, dc);
+    }
+    HWND label = CreateWindowExW(0, L"STATIC", caption.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | extraStyle,
+                                 TwipsToPixels(design.left, dpi), TwipsToPixels(design.top, dpi), width, height, parent,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(design.id)), instance, nullptr);
+    if (label) SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return label;
+}
+
+bool IsLink(const SendWindow& form, HWND control) {
+    return control && (control == form.lblDATA || control == form.lbFUNC || control == form.lblHOR ||
+                       control == form.lblSIR);
+}
+
+// The five steps every link runs with its own switch.
+void RunLinkAction(SendWindow& form, std::string_view deviceSwitch) {
+    SetWaitCursor(true);
+    SetLinksEnabled(form, false);
+    const bool ran = RunDeviceProgram(*form.context, deviceSwitch);
+    // The window may have been closed during the wait: then only the pointer is left to restore.
+    if (form.frmENVIA) SetLinksEnabled(form, true);
+    SetWaitCursor(false);
+    if (!ran && form.frmENVIA) {
+        form.messages->ShowError(DeviceStartFailedMessage(DeviceProgramPath(*form.context)) +
+                                 " Nenhum dado foi enviado ao relógio.");
+    }
+}
+
+void OnCommand(SendWindow& form, WPARAM wParam, LPARAM lParam) {
+    HWND control = reinterpret_cast<HWND>(lParam);
+    if (HIWORD(wParam) != STN_CLICKED || !IsLink(form, control)) return;
+    // A click that reaches a disabled link is dropped: runs never overlap and never queue.
+    if (!IsWindowEnabled(control)) return;
+    switch (LOWORD(wParam)) {
+    case kLblDATA: lblDATA_Click(form); break;
+    case kLbFUNC: lbFUNC_Click(form); break;
+    case kLblHOR: lblHOR_Click(form); break;
+    case kLblSIR: lblSIR_Click(form); break;
+    default: break;
+    }
+}
+
+LRESULT OnCtlColorStatic(const SendWindow& form, HDC dc, HWND control) {
+    if (IsLink(form, control)) {
+        SetTextColor(dc, IsWindowEnabled(control) ? kDarkBlue : GetSysColor(COLOR_GRAYTEXT));
+    } else {
+        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    }
+    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+}
+
+bool OnSetCursor(const SendWindow& form, HWND over, WORD hitTest) {
+    if (ShowWaitCursorIfSet()) return true;
+    if (hitTest == HTCLIENT && IsLink(form, over) && IsWindowEnabled(over) && form.handCursor) {
+        SetCursor(form.handCursor);
+        return true;
+    }
+    return false;
+}
+
+void ReleaseResources(SendWindow& form) {
+    if (form.headingFont) DeleteObject(form.headingFont);
+    if (form.linkFont) DeleteObject(form.linkFont);
+    if (form.handCursor) DestroyCursor(form.handCursor);
+    form.headingFont = nullptr;
+    form.linkFont = nullptr;
+    form.handCursor = nullptr;
+}
+
+LRESULT CALLBACK SendWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* form = reinterpret_cast<SendWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!form) return DefWindowProcW(window, message, wParam, lParam);
+
+    switch (message) {
+    case WM_COMMAND:
+        OnCommand(*form, wParam, lParam);
+        return 0;
+    case WM_CTLCOLORSTATIC:
+        return OnCtlColorStatic(*form, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_SETCURSOR:
+        if (OnSetCursor(*form, reinterpret_cast<HWND>(wParam), LOWORD(lParam))) return TRUE;
+        break;
+    case WM_DESTROY:
+        Form_Unload(*form);
+        return 0;
+    case WM_NCDESTROY:
+        // The controls are gone too: their fonts and the cursor can go.
+        ReleaseResources(*form);
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+bool ShowSendWindow(SendWindow& form, HINSTANCE instance, const StationContext& context, OperatorMessages& messages) {
+    form.context = &context;
+    form.messages = &messages;
+
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = SendWindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kClassName;
+    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+
+    const int dpi = ScreenDpi();
+    RECT outer{0, 0, TwipsToPixels(kClientWidth, dpi), TwipsToPixels(kClientHeight, dpi)};
+    AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
+    form.frmENVIA = CreateWindowExW(kExStyle, kClassName, kSendWindowCaption, kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                                    outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, instance,
+                                    &form);
+    if (!form.frmENVIA) return false;
+
+    form.headingFont = CreateDesignFont(L"Tahoma", true, false, dpi);
+    form.linkFont = CreateDesignFont(L"MS Sans Serif", false, true, dpi);
+    form.handCursor = CreateHandCursor(instance);
+    form.Label14 = CreateLabel(form.frmENVIA, instance, kLabel14Design, form.headingFont, 0, dpi);
+    HWND* links[] = {&form.lblDATA, &form.lbFUNC, &form.lblHOR, &form.lblSIR};
+    for (std::size_t i = 0; i < std::size(links); ++i) {
+        // SS_NOTIFY: a click raises STN_CLICKED; no WS_TABSTOP: the links take no focus.
+        *links[i] = CreateLabel(form.frmENVIA, instance, kLinkDesigns[i], form.linkFont, SS_NOTIFY, dpi);
+    }
+
+    Form_Load(form);
+    ShowWindow(form.frmENVIA, SW_SHOW);
+    UpdateWindow(form.frmENVIA);
+    return true;
+}
+
+void Form_Load(SendWindow& form) { CenterForm(form.frmENVIA); }
+
+void Form_Unload(SendWindow& form) {
+    // The close always goes ahead and saves nothing; it is the program's last window.
+    form.frmENVIA = nullptr;
+    form.Label14 = form.lblDATA = form.lbFUNC = form.lblHOR = form.lblSIR = nullptr;
+    PostQuitMessage(0);
+}
+
+void lblDATA_Click(SendWindow& form) { RunLinkAction(form, "/d"); }
+void lbFUNC_Click(SendWindow& form) { RunLinkAction(form, "/f"); }
+void lblHOR_Click(SendWindow& form) { RunLinkAction(form, "/h"); }
+void lblSIR_Click(SendWindow& form) { RunLinkAction(form, "/s"); }
+
+void SetLinksEnabled(SendWindow& form, bool enabled) {
+    for (HWND link : {form.lbFUNC, form.lblDATA, form.lblHOR, form.lblSIR}) {
+        if (link) EnableWindow(link, enabled);
+    }
+}
+
+}  // namespace lux
