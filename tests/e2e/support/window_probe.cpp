@@ -1,6 +1,6 @@
 // The window probes. The message box's icon is told by its colours on the screen: the
-// stop icon is a red disc, the warning icon a yellow triangle; icon handles cannot be
-// compared across processes.
+// stop icon is a red disc, the warning icon a yellow triangle (orange under Wine); icon
+// handles cannot be compared across processes.
 #include "window_probe.h"
 
 #include <cstdint>
@@ -184,7 +184,7 @@ MessageIcon ReadIcon(HWND iconControl) {
     for (COLORREF colour : CaptureScreen(rect)) {
         const int r = GetRValue(colour), g = GetGValue(colour), b = GetBValue(colour);
         if (r > 150 && g < 90 && b < 90) ++red;
-        else if (r > 170 && g > 140 && b < 90) ++yellow;
+        else if (r > 170 && g >= 90 && b < 90) ++yellow;  // yellow or orange
         if (std::abs(r - g) > 40 || std::abs(g - b) > 40 || std::abs(r - b) > 40) ++coloured;
     }
     if (coloured == 0) return MessageIcon::None;
