@@ -1,6 +1,7 @@
 // luxport.exe as the operator meets it: started by the host with a clock's number in a host
 // folder, its window frmCONFIG_LUXORBITA read and driven from this process, its settings
-// file Config07.ini checked byte for byte.
+// file Config07.ini checked byte for byte; and the port it stores as luxsend.exe then uses.
+#include "device_simulator_control.h"
 #include "host_folder.h"
 #include "program_run.h"
 #include "support/test_files.h"
@@ -21,7 +22,7 @@
 namespace lux::e2e {
 namespace {
 
-const std::filesystem::path kLuxport = LUX_LUXPORT_EXE;
+const std::filesystem::path kLuxport = BuildPath(LUXPORT_EXE);
 const std::wstring kFormCaption = L"Configurações";
 const std::wstring kPortMessage = L"Preencha corretamente a porta";
 const std::wstring kMissingEquipmentMessage = L"Número do equipamento não informado!";
@@ -375,6 +376,26 @@ TEST(PortWindow, ASettingsFileThatCannotBeReplacedIsReportedAndKept) {
     ClickButton(luxport.cmdENVIAR);
     ASSERT_TRUE(EndedCleanly(luxport));
     EXPECT_EQ(luxport.Settings(), "Porta:4\r\n");
+}
+
+TEST(PortWindow, TheStoredPortIsThePortTheNextCollectionHandsTheDeviceProgram) {
+    Luxport luxport("Porta:4\r\n");
+    const auto luxsend = luxport.host().CopyProgram(BuildPath(LUXSEND_EXE), "luxsend.exe");
+    luxport.host().CopyProgram(BuildPath(DEVICE_SIMULATOR_EXE), "Luxorbita.exe");
+    SetSimulatorBehaviour(luxport.host().path(), SimulatorBehaviour::ExitAtOnce, 0);
+    ASSERT_TRUE(luxport.Open());
+    // Typed with a space in front, which luxport keeps and luxsend reads past.
+    luxport.Type(L" 9");
+    ClickButton(luxport.cmdENVIAR);
+    ASSERT_TRUE(EndedCleanly(luxport));
+    ASSERT_EQ(luxport.Settings(), "Porta: 9\r\n");
+
+    ProgramRun collect(luxsend, L"7 R");
+    ASSERT_TRUE(collect.WaitForExit(kStartTimeout));
+    const std::vector<SimulatorStart> starts = ReadSimulatorLog(luxport.host().path());
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].deviceSwitch, "/b");
+    EXPECT_EQ(starts[0].configIni, "COM9\r\n9600\r\n7\r\n");
 }
 
 }  // namespace
