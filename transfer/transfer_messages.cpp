@@ -2,32 +2,46 @@
 
 #include "path_text.h"
 
+#include <string_view>
+
 namespace lux {
 
 namespace {
-constexpr const char* kNothingSent = " Nenhum dado foi enviado ao relógio.";
-constexpr const char* kNothingCollected = " As marcações do relógio não foram coletadas.";
+
+constexpr std::string_view kNothingSent = " Nenhum dado foi enviado ao relógio.";
+constexpr std::string_view kNothingCollected = " As marcações do relógio não foram coletadas.";
+
+// `before`, the file's full name, then `after`.
+std::string NamingFile(std::string_view before, const std::filesystem::path& file, std::string_view after,
+                       std::string_view consequence) {
+    std::string text(before);
+    text += PathText(file);
+    text += after;
+    text += consequence;
+    return text;
+}
+
 }  // namespace
 
 std::string SendReadFailedMessage(const std::filesystem::path& file) {
-    return "Não foi possível ler o arquivo " + PathText(file) + "." + kNothingSent;
+    return NamingFile("Não foi possível ler o arquivo ", file, ".", kNothingSent);
 }
 
 std::string SendWriteFailedMessage(const std::filesystem::path& file) {
-    return "Não foi possível gravar o arquivo " + PathText(file) + "." + kNothingSent;
+    return NamingFile("Não foi possível gravar o arquivo ", file, ".", kNothingSent);
 }
 
 std::string SendReplaceFailedMessage(const std::filesystem::path& hostFile) {
-    return "Não foi possível substituir o arquivo " + PathText(hostFile) + " pelo arquivo convertido." + kNothingSent;
+    return NamingFile("Não foi possível substituir o arquivo ", hostFile, " pelo arquivo convertido.", kNothingSent);
 }
 
 std::string ReceiveWriteFailedMessage(const std::filesystem::path& file) {
-    return "Não foi possível gravar o arquivo " + PathText(file) + "." + kNothingCollected;
+    return NamingFile("Não foi possível gravar o arquivo ", file, ".", kNothingCollected);
 }
 
 std::string ReceiveDeleteFailedMessage(const std::filesystem::path& punchFile) {
-    return "Não foi possível apagar o arquivo " + PathText(punchFile) + ", e o sistema leria de novo as marcações antigas." +
-           kNothingCollected;
+    return NamingFile("Não foi possível apagar o arquivo ", punchFile, ", e o sistema leria de novo as marcações antigas.",
+                      kNothingCollected);
 }
 
 }  // namespace lux
