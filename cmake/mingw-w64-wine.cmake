@@ -1,8 +1,12 @@
 # Cross-compiles the Windows programs with mingw-w64 and runs what CTest starts under Wine.
+# 64-bit unless a toolchain file that includes this one chose another target first.
+if(NOT DEFINED LUX_TRIPLET)
+  set(LUX_TRIPLET x86_64-w64-mingw32)
+  set(LUX_PROCESSOR x86_64)
+endif()
 set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_SYSTEM_PROCESSOR ${LUX_PROCESSOR})
 
-set(LUX_TRIPLET x86_64-w64-mingw32)
 # The posix thread model: GoogleTest needs std::mutex, which the win32 model lacks.
 find_program(CMAKE_C_COMPILER ${LUX_TRIPLET}-gcc-posix REQUIRED)
 find_program(CMAKE_CXX_COMPILER ${LUX_TRIPLET}-g++-posix REQUIRED)

@@ -1,6 +1,6 @@
 #include "ado_connection_win32.h"
 
-#include "wide_text_win32.h"
+#include "wide_text.h"
 
 #include <objbase.h>
 #include <oleauto.h>
