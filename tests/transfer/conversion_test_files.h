@@ -1,4 +1,4 @@
-// Worked host files and their converted forms, shared by the conversion tests.
+// Typical host files and their converted forms, shared by the conversion tests.
 #pragma once
 
 #include <filesystem>

@@ -27,7 +27,7 @@ TEST(LookupScheduleIndex, FirstPositionInThreeDigitsOr024) {
     EXPECT_EQ(LookupScheduleIndex(longList, 2), "1001") << "a position from 1000 on takes four digits";
 }
 
-TEST(ConvertEmployeeList, WorkedExampleByteForByte) {
+TEST(ConvertEmployeeList, TypicalFileByteForByte) {
     test::TempFolder folder;
     test::WriteBytes(folder / "fun_sai.txt", test::kHostEmployeeFile);
     EXPECT_EQ(ConvertEmployeeList(folder.path(), ListOf({5, 12, 5})), ConversionStatus::Converted);

@@ -15,7 +15,7 @@ std::vector<std::int16_t> CodesOf(const ScheduleCodeList& list) {
     return codes;
 }
 
-TEST(ConvertScheduleTables, WorkedExampleByteForByte) {
+TEST(ConvertScheduleTables, TypicalFileByteForByte) {
     test::TempFolder folder;
     test::WriteBytes(folder / "hor_sai.txt", test::kHostScheduleFile);
     ScheduleCodeList list;

@@ -21,7 +21,7 @@ TEST(ConvertSirenTimes, GroupsOfFiveGiveHoursMinutesAnd05) {
     for (const auto& [times, entries] : cases) EXPECT_EQ(ConvertSirenTimes(times), entries) << '"' << times << '"';
 }
 
-TEST(ConvertSirenList, WorkedExampleByteForByte) {
+TEST(ConvertSirenList, TypicalFileByteForByte) {
     test::TempFolder folder;
     test::WriteBytes(folder / "sir_sai.txt", test::kHostSirenFile);
     EXPECT_EQ(ConvertSirenList(folder.path()), ConversionStatus::Converted);
