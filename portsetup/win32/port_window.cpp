@@ -10,7 +10,6 @@
 #include "station_context.h"
 #include "startup_facts.h"
 #include "twips.h"
-#include "wait_cursor.h"
 #include "wide_text.h"
 
 #include <memory>
@@ -151,15 +150,9 @@ void cmdENVIAR_Click(PortWindow& w) {
     // save itself checks the text again and tells the operator what is wrong with it.
     const bool writing = IsValidPortText(text);
     if (HWND focus = GetFocus(); focus && IsChild(w.form, focus)) w.lastFocus = focus;
-    if (writing) {
-        SetWaitCursor(true);
-        EnableWindow(w.cmdENVIAR, FALSE);
-    }
+    if (writing) EnableWindow(w.cmdENVIAR, FALSE);
     const PortSaveResult result = SavePortSettings(w.context, text, w.messages);
-    if (writing) {
-        EnableWindow(w.cmdENVIAR, TRUE);
-        SetWaitCursor(false);
-    }
+    if (writing) EnableWindow(w.cmdENVIAR, TRUE);
     if (result == PortSaveResult::Saved) {
         DestroyWindow(w.form);
         return;
@@ -228,9 +221,6 @@ LRESULT CALLBACK PortWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
         return OnControlColor(*w, message, wParam, lParam);
-    case WM_SETCURSOR:
-        if (ShowWaitCursorIfSet()) return TRUE;
-        break;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
