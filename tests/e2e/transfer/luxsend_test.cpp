@@ -325,6 +325,47 @@ TEST_F(Luxsend, EachLinkRunsTheDeviceProgramWithItsSwitchWhileTheLinksAreGreyed)
     EXPECT_TRUE(run->WaitForExit(5000));
 }
 
+TEST_F(Luxsend, ThePointerIsTheHourglassDuringARunAndTheHandOverTheLinksOtherwise) {
+    // Under Wine GetCursorInfo tells the cursor of the active program, and the device
+    // program's window takes the activation: this device program works without a window,
+    // so luxsend stays active through its one-second run.
+    SetSimulatorBehaviour(host_.path(), SimulatorBehaviour::NoWindow, 3);
+    std::unique_ptr<ProgramRun> run;
+    HWND form = OpenSendWindow(run);
+    ASSERT_TRUE(form);
+    ASSERT_EQ(links_.controls.size(), 4u);
+    const RECT link = OnScreen(form, links_.controls[0].rect);
+    const RECT heading = OnScreen(form, ChildControls(form)[0].rect);
+    auto cursorAt = [](const RECT& rect) {
+        SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        Sleep(100);
+        CURSORINFO info{};
+        info.cbSize = sizeof info;
+        GetCursorInfo(&info);
+        return info.hCursor;
+    };
+    const HCURSOR hand = cursorAt(link);
+    const HCURSOR arrow = cursorAt(heading);
+    ASSERT_TRUE(hand && arrow);
+    EXPECT_NE(hand, arrow) << "the links show their own pointer";
+
+    ClickStatic(links_.controls[0].handle);
+    ASSERT_TRUE(WaitUntil([&] { return links_.AllDisabled(); }, 5000));
+    const HCURSOR overLink = cursorAt(link);
+    const HCURSOR overHeading = cursorAt(heading);
+    const bool stillRunning = links_.AllDisabled();
+    if (stillRunning) {
+        EXPECT_TRUE(overLink && overLink != hand && overLink != arrow) << "no hourglass over a link";
+        EXPECT_EQ(overHeading, overLink) << "the hourglass is program-wide";
+    }
+    ASSERT_TRUE(WaitUntil([&] { return links_.AllEnabled(); }, 15000));
+    EXPECT_TRUE(stillRunning) << "the run ended before the pointer could be read";
+    EXPECT_EQ(cursorAt(link), hand);
+    EXPECT_EQ(cursorAt(heading), arrow);
+    e2e::CloseWindow(form);
+    EXPECT_TRUE(run->WaitForExit(5000));
+}
+
 TEST_F(Luxsend, ADeviceProgramThatEndsAtOnceGivesTheLinksBackAfterAboutASecond) {
     SetSimulatorBehaviour(host_.path(), SimulatorBehaviour::ExitAtOnce, 0);
     std::unique_ptr<ProgramRun> run;
