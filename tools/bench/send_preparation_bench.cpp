@@ -5,8 +5,10 @@
 // three conversions and the replacement) and a plain buffered copy of the three files,
 // several runs each, and prints the best of each. The peak memory is printed after a run
 // with ten times the employees as well: it stays flat because the conversions stream.
+#include "employee_list.h"
 #include "line_io.h"
 #include "schedule_tables.h"
+#include "siren_list.h"
 #include "send_preparation.h"
 #include "station_context.h"
 
@@ -64,8 +66,10 @@ void WriteHostExport(const fs::path& folder, int employees) {
     }
 }
 
+// Every run starts from the same folder: the host's three files, no converted file.
 void PutHostFiles(const fs::path& folder) {
     for (const char* name : {"hor", "fun", "sir"}) {
+        fs::remove(folder / ("LuxOrbita_" + std::string(name) + ".txt"));
         fs::copy_file(folder / ("source_" + std::string(name) + ".txt"), folder / (std::string(name) + "_sai.txt"),
                       fs::copy_options::overwrite_existing);
     }
@@ -130,6 +134,14 @@ int main() {
     const double megabytes = static_cast<double>(HostBytes(folder)) / 1e6;
     bool ok = true;
     const double prepare = BestSeconds(folder, [&] { ok = PrepareOnce(context) && ok; });
+    // The three conversions alone: what the preparation costs beyond them is config.ini and
+    // the renames over the host files, which the file system pays for in full.
+    const double convert = BestSeconds(folder, [&] {
+        lux::ScheduleCodeList scheduleCodes;
+        ok = lux::ConvertScheduleTables(folder, scheduleCodes) == lux::ConversionStatus::Converted && ok;
+        ok = lux::ConvertEmployeeList(folder, scheduleCodes) == lux::ConversionStatus::Converted && ok;
+        ok = lux::ConvertSirenList(folder) == lux::ConversionStatus::Converted && ok;
+    });
     const double copy = BestSeconds(folder, [&] {
         for (const char* name : {"hor", "fun", "sir"}) {
             PlainCopy(folder / (std::string(name) + "_sai.txt"), folder / ("LuxOrbita_" + std::string(name) + ".txt"));
@@ -148,9 +160,12 @@ int main() {
                 kScheduleLines, kScheduleTables);
     std::printf("send preparation: %.1f MB/s\n", megabytes / prepare);
     std::printf("send preparation: %.2f ms\n", prepare * 1e3);
+    std::printf("three conversions alone: %.1f MB/s\n", megabytes / convert);
+    std::printf("three conversions alone: %.2f ms\n", convert * 1e3);
     std::printf("plain copy: %.1f MB/s\n", megabytes / copy);
     std::printf("plain copy: %.2f ms\n", copy * 1e3);
     std::printf("preparation time / copy time: %.2f times\n", prepare / copy);
+    std::printf("conversion time / copy time: %.2f times\n", convert / copy);
     std::printf("peak memory after 100000 employees: %ld kB\n", peakSmall);
     std::printf("peak memory after 1000000 employees: %ld kB\n", peakLarge);
     return 0;
