@@ -1,0 +1,174 @@
+// A host folder for the fault tests: luxsend.exe and the device simulator as Luxorbita.exe,
+// the host's three exchange files, and the means of spoiling one of its files the way a
+// Windows machine does (a file held open by another program, a folder where a file should
+// be), undone when the test ends. (A read-only attribute is no spoiler here: Wine run as
+// root writes and renames over a read-only file, which Windows refuses.)
+#pragma once
+
+#include "device_simulator_control.h"
+#include "host_folder.h"
+#include "program_run.h"
+#include "support/test_files.h"
+#include "transfer/conversion_test_files.h"
+#include "window_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace lux::e2e {
+
+inline constexpr DWORD kStartTimeout = 20000;  // a cold Wine start may take seconds
+inline constexpr wchar_t kSendCaption[] = L"Envio LuxOrbita";
+
+inline std::string Utf8(const std::wstring& wide) {
+    std::string text(wide.size() * 3, '\0');
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(),
+                                           static_cast<int>(text.size()), nullptr, nullptr);
+    text.resize(length > 0 ? length : 0);
+    return text;
+}
+
+inline std::wstring Wide(const std::string& utf8) {
+    std::wstring text(utf8.size(), L'\0');
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(),
+                                           static_cast<int>(text.size()));
+    text.resize(length > 0 ? length : 0);
+    return text;
+}
+
+enum class Spoil {
+    HeldWithoutSharing,  // open in another program that lets nobody else in (share mode 0)
+    HeldForReading,      // open in another program that reads it and lets others only read
+    Folder,              // a folder, with a file in it, where the file should be
+};
+
+inline const char* SpoilName(Spoil spoil) {
+    switch (spoil) {
+    case Spoil::HeldWithoutSharing: return "held open without sharing";
+    case Spoil::HeldForReading: return "held open for reading";
+    case Spoil::Folder: return "a folder in its place";
+    }
+    return "";
+}
+
+// One spoilt file, made usable again when it goes out of scope.
+class SpoiltFile {
+public:
+    SpoiltFile(std::filesystem::path file, Spoil spoil) : file_(std::move(file)), spoil_(spoil) {
+        switch (spoil_) {
+        case Spoil::HeldWithoutSharing:
+            handle_ = CreateFileW(file_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            ready_ = handle_ != INVALID_HANDLE_VALUE;
+            break;
+        case Spoil::HeldForReading:
+            handle_ = CreateFileW(file_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+            ready_ = handle_ != INVALID_HANDLE_VALUE;
+            break;
+        case Spoil::Folder: {
+            std::error_code error;
+            std::filesystem::remove(file_, error);
+            ready_ = std::filesystem::create_directory(file_, error);
+            test::WriteBytes(file_ / "inside.txt", "kept\r\n");
+            break;
+        }
+        }
+    }
+    ~SpoiltFile() { Release(); }
+    SpoiltFile(const SpoiltFile&) = delete;
+    SpoiltFile& operator=(const SpoiltFile&) = delete;
+
+    bool Ready() const { return ready_; }
+
+    // Lets the file go, as the other program ends: a held file can be read again.
+    void Release() {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+    }
+
+    // Expects the spoilt file as the spoiling left it: the same bytes, or still a folder
+    // with its file. A held file must have been released first.
+    void ExpectUnchanged(const std::string& bytes) const {
+        if (spoil_ == Spoil::Folder) {
+            EXPECT_TRUE(std::filesystem::is_directory(file_)) << file_.filename().string();
+            EXPECT_EQ(test::ReadBytes(file_ / "inside.txt"), "kept\r\n");
+            return;
+        }
+        EXPECT_EQ(test::ReadBytes(file_), bytes) << file_.filename().string() << " changed";
+    }
+
+private:
+    std::filesystem::path file_;
+    Spoil spoil_;
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    bool ready_ = false;
+};
+
+// The host's exchange files and what send mode makes of them.
+struct ExchangeFile {
+    const char* name;
+    const std::string& host;
+    const std::string& converted;
+};
+
+inline const ExchangeFile kExchangeFiles[] = {
+    {"hor_sai.txt", test::kHostScheduleFile, test::kConvertedScheduleFile},
+    {"fun_sai.txt", test::kHostEmployeeFile, test::kConvertedEmployeeFile},
+    {"sir_sai.txt", test::kHostSirenFile, test::kConvertedSirenFile},
+};
+
+class FaultyHost {
+public:
+    FaultyHost() {
+        luxsend_ = host_.CopyProgram(BuildPath(LUXSEND_EXE), "luxsend.exe");
+        host_.CopyProgram(BuildPath(DEVICE_SIMULATOR_EXE), "Luxorbita.exe");
+        test::WriteBytes(host_ / "Config03.ini", "Porta:4\r\n");
+        for (const ExchangeFile& file : kExchangeFiles) test::WriteBytes(host_ / file.name, file.host);
+    }
+
+    const HostFolder& folder() const { return host_; }
+    std::filesystem::path operator/(const std::string& name) const { return host_ / name; }
+
+    std::unique_ptr<ProgramRun> Start(const std::wstring& arguments) const {
+        auto run = std::make_unique<ProgramRun>(luxsend_, arguments);
+        EXPECT_TRUE(run->Started());
+        return run;
+    }
+
+    // The path as luxsend names it in its messages.
+    std::string PathInMessages(const std::string& name) const { return Utf8((host_ / name).wstring()); }
+
+    // No converted file is left lying beside the host's files.
+    void ExpectNoConvertedFileLeft() const {
+        for (const char* name : {"LuxOrbita_hor.txt", "LuxOrbita_fun.txt", "LuxOrbita_sir.txt"}) {
+            EXPECT_FALSE(std::filesystem::is_regular_file(host_ / name)) << name << " was left behind";
+        }
+    }
+
+private:
+    HostFolder host_{"faulty host"};
+    std::filesystem::path luxsend_;
+};
+
+// Checks the one message box that `run` shows now (caption, stop icon, OK, exact text),
+// presses OK and checks that the program then ends.
+inline void ExpectStopMessageAndEnd(ProgramRun& run, const std::string& text) {
+    const std::optional<MessageBoxInfo> box = WaitForMessageBox(run.ProcessId(), kStartTimeout);
+    ASSERT_TRUE(box) << "no message box";
+    EXPECT_EQ(box->caption, L"luxsend");
+    EXPECT_EQ(box->icon, MessageIcon::Stop);
+    EXPECT_EQ(box->buttons, std::vector<std::wstring>{L"OK"});
+    EXPECT_EQ(Utf8(box->text), text);
+    EXPECT_EQ(FindTopWindow(kSendCaption), nullptr) << "the send window opened all the same";
+    PressOk(box->handle);
+    EXPECT_TRUE(run.WaitForExit(10000)) << "luxsend did not end after the message";
+    EXPECT_EQ(FindTopWindow(L"luxsend"), nullptr);
+}
+
+}  // namespace lux::e2e

@@ -1,0 +1,91 @@
+// luxsend.exe in a host folder where a file cannot be read, written or replaced, spoilt as
+// Windows spoils files (held open by another program, a folder in its place):
+// the operator is told which file, with the stop icon, before anything reaches the clock;
+// every host file holds either the host's bytes or the complete converted bytes, and no
+// converted file is left lying about.
+#include "faulty_host.h"
+
+namespace lux::e2e {
+namespace {
+
+constexpr char kNothingSent[] = " Nenhum dado foi enviado ao relógio.";
+constexpr char kNothingCollected[] = " As marcações do relógio não foram coletadas.";
+
+struct SendFault {
+    const char* file;
+    Spoil spoil;
+    const char* messageBefore;  // the message is messageBefore + path + messageAfter + kNothingSent
+    const char* messageAfter;
+    bool scheduleFileReplaced;  // hor_sai.txt was put in place before the replacement stopped
+    bool employeeFileReplaced;  // and fun_sai.txt
+};
+
+TEST(HostFileFaults, SendPreparationNamesTheFileItCannotUseAndLeavesEveryHostFileWholeOrConverted) {
+    const SendFault faults[] = {
+        // Conversions: nothing has been replaced yet, so every host file is as the host wrote it.
+        {"fun_sai.txt", Spoil::HeldWithoutSharing, "Não foi possível ler o arquivo ", ".", false, false},
+        {"fun_sai.txt", Spoil::Folder, "Não foi possível ler o arquivo ", ".", false, false},
+        {"LuxOrbita_sir.txt", Spoil::Folder, "Não foi possível gravar o arquivo ", ".", false, false},
+        // Replacement, one pair after the other: the files before the one held open are
+        // converted, the held one and those after it are as the host wrote them.
+        {"fun_sai.txt", Spoil::HeldForReading, "Não foi possível substituir o arquivo ", " pelo arquivo convertido.",
+         true, false},
+        {"sir_sai.txt", Spoil::HeldForReading, "Não foi possível substituir o arquivo ", " pelo arquivo convertido.",
+         true, true},
+    };
+    for (const SendFault& fault : faults) {
+        SCOPED_TRACE(std::string(fault.file) + " " + SpoilName(fault.spoil));
+        FaultyHost host;
+        SpoiltFile spoilt(host / fault.file, fault.spoil);
+        ASSERT_TRUE(spoilt.Ready());
+
+        auto run = host.Start(L"3");
+        ExpectStopMessageAndEnd(*run, fault.messageBefore + host.PathInMessages(fault.file) + fault.messageAfter +
+                                          kNothingSent);
+
+        spoilt.Release();
+        for (const ExchangeFile& file : kExchangeFiles) {
+            if (file.name == std::string(fault.file)) {
+                spoilt.ExpectUnchanged(file.host);
+            } else {
+                const bool replaced = (fault.scheduleFileReplaced && file.name == std::string("hor_sai.txt")) ||
+                                      (fault.employeeFileReplaced && file.name == std::string("fun_sai.txt"));
+                EXPECT_EQ(test::ReadBytes(host / file.name), replaced ? file.converted : file.host) << file.name;
+            }
+        }
+        if (fault.file == std::string("LuxOrbita_sir.txt")) spoilt.ExpectUnchanged("");
+        host.ExpectNoConvertedFileLeft();
+        EXPECT_TRUE(ReadSimulatorLog(host.folder().path()).empty());
+    }
+}
+
+TEST(HostFileFaults, AConfigIniThatCannotBeWrittenStopsBothModesBeforeAnyHostFileOrTheClockIsTouched) {
+    const std::string oldSettings = "COM9\r\n9600\r\n3\r\n";
+    for (const bool receive : {false, true}) {
+        for (const Spoil spoil : {Spoil::HeldWithoutSharing, Spoil::Folder}) {
+            SCOPED_TRACE(std::string(receive ? "receive mode, " : "send mode, ") + "config.ini " + SpoilName(spoil));
+            FaultyHost host;
+            test::WriteBytes(host / "config.ini", oldSettings);
+            test::WriteBytes(host / "bat_sai.txt", "old punches\r\n");
+            SpoiltFile spoilt(host / "config.ini", spoil);
+            ASSERT_TRUE(spoilt.Ready());
+
+            auto run = host.Start(receive ? L"3 R" : L"3");
+            ExpectStopMessageAndEnd(*run, "Não foi possível gravar o arquivo " + host.PathInMessages("config.ini") + "." +
+                                              (receive ? kNothingCollected : kNothingSent));
+
+            spoilt.Release();
+            spoilt.ExpectUnchanged(oldSettings);
+            for (const ExchangeFile& file : kExchangeFiles) {
+                EXPECT_EQ(test::ReadBytes(host / file.name), file.host) << file.name;
+            }
+            // The old punches stay until a collection can really happen.
+            EXPECT_EQ(test::ReadBytes(host / "bat_sai.txt"), "old punches\r\n");
+            host.ExpectNoConvertedFileLeft();
+            EXPECT_TRUE(ReadSimulatorLog(host.folder().path()).empty()) << "the device program ran";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lux::e2e
