@@ -9,9 +9,9 @@
 //   demo_driver collect <command line> <window title> <photo.bmp>
 //       starts luxsend in receive mode, waits for the window the host watches to come and
 //       go, photographing the screen while the device program works
-//   demo_driver send-open <command line> <photo.bmp>
+//   demo_driver send-open <command line> <photo.bmp or ->
 //       starts luxsend in send mode and waits for its window "Envio LuxOrbita", which it
-//       leaves open
+//       leaves open; prints how long the window took
 //   demo_driver send-click <photo prefix>
 //       clicks the send window's four links one after another, each once the run before
 //       has ended (links enabled again), photographing each run as <prefix>-<n>.bmp
@@ -246,6 +246,7 @@ int Collect(const std::wstring& commandLine, const std::wstring& title, const st
 }
 
 int SendOpen(const std::wstring& commandLine, const std::filesystem::path& photo) {
+    const ULONGLONG start = GetTickCount64();
     const std::optional<DWORD> processId = StartCommandLine(commandLine);
     if (!processId) return Fail("could not start " + Utf8(commandLine));
     HWND form = nullptr;
@@ -258,8 +259,10 @@ int SendOpen(const std::wstring& commandLine, const std::filesystem::path& photo
     if (!WaitUntil([&] { return ChildControls(form).size() == 5; }, kActionTimeout)) {
         return Fail("the send window does not show its five labels");
     }
-    PhotographOrWarn(photo);
-    Print("send window \"Envio LuxOrbita\" open");
+    char elapsed[64];
+    std::snprintf(elapsed, sizeof elapsed, "%.0f ms", static_cast<double>(GetTickCount64() - start));
+    if (photo != L"-") PhotographOrWarn(photo);
+    Print("send window \"Envio LuxOrbita\" open after " + std::string(elapsed));
     return 0;
 }
 
