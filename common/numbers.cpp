@@ -18,9 +18,9 @@ std::optional<std::uint32_t> ReadWholeNumber(std::string_view text) {
     return value;
 }
 
-std::string FormatZeroPadded(std::uint32_t value, int width) {
+std::string FormatZeroPadded(std::uint64_t value, int width) {
     std::string digits = std::to_string(value);
-    if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), '0');
+    if (static_cast<int>(digits.size()) < width) digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
     return digits;
 }
 

@@ -15,6 +15,6 @@ std::optional<std::uint32_t> ReadWholeNumber(std::string_view text);
 
 // `value` in decimal with leading zeros up to `width` digits; written whole when longer
 // (100 with width 2 gives "100").
-std::string FormatZeroPadded(std::uint32_t value, int width);
+std::string FormatZeroPadded(std::uint64_t value, int width);
 
 }  // namespace lux

@@ -4,12 +4,12 @@
 
 namespace lux {
 
-HostFileState HostFileStateOf(const std::filesystem::path& hostFile) {
+std::optional<ConversionStatus> HostFileProblem(const std::filesystem::path& hostFile, const LineReader& reader) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(hostFile, error);
-    if (status.type() == std::filesystem::file_type::not_found) return HostFileState::Missing;
-    if (error || std::filesystem::is_directory(status)) return HostFileState::Unusable;
-    return HostFileState::Present;
+    if (status.type() == std::filesystem::file_type::not_found) return ConversionStatus::NoInput;
+    if (error || std::filesystem::is_directory(status) || !reader.IsOpen()) return ConversionStatus::ReadFailed;
+    return std::nullopt;
 }
 
 ConversionStatus FinishConversion(const LineReader& reader, LineWriter& writer, const std::filesystem::path& convertedFile) {
@@ -29,12 +29,6 @@ void RemoveConvertedFile(const std::filesystem::path& convertedFile) {
     std::error_code error;
     if (std::filesystem::is_directory(std::filesystem::symlink_status(convertedFile, error))) return;
     std::filesystem::remove(convertedFile, error);
-}
-
-std::string FormatTableNumber(std::uint64_t number, int width) {
-    std::string digits = std::to_string(number);
-    if (static_cast<int>(digits.size()) < width) digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
-    return digits;
 }
 
 }  // namespace lux

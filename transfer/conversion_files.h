@@ -5,19 +5,15 @@
 #include "exchange_files.h"
 #include "line_io.h"
 
-#include <cstdint>
 #include <filesystem>
-#include <string>
+#include <optional>
 
 namespace lux {
 
-enum class HostFileState {
-    Missing,    // no such file: the conversion writes nothing
-    Present,    // a file to read
-    Unusable,   // the name is taken by a folder, or the folder cannot be looked at
-};
-
-HostFileState HostFileStateOf(const std::filesystem::path& hostFile);
+// How a conversion ends before it reads a line: NoInput when the host file is missing (the
+// conversion writes nothing), ReadFailed when its name is taken by a folder, the folder
+// cannot be looked at, or `reader` could not open it. Nothing when `reader` is ready.
+std::optional<ConversionStatus> HostFileProblem(const std::filesystem::path& hostFile, const LineReader& reader);
 
 // Closes the converted file and tells how the conversion ended. When reading stopped on an
 // error or the converted file did not reach the disk completely, the converted file is
@@ -26,9 +22,5 @@ ConversionStatus FinishConversion(const LineReader& reader, LineWriter& writer, 
 
 // Removes a converted file if there is one; a folder of that name is left alone.
 void RemoveConvertedFile(const std::filesystem::path& convertedFile);
-
-// A table number or list position with leading zeros up to `width` digits, written whole
-// when longer (100 with width 2 gives "100").
-std::string FormatTableNumber(std::uint64_t number, int width);
 
 }  // namespace lux

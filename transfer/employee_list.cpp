@@ -54,20 +54,15 @@ private:
 
 std::string LookupScheduleIndex(const ScheduleCodeList& scheduleCodes, std::int16_t code) {
     const std::optional<std::uint64_t> position = scheduleCodes.FirstPosition(code);
-    return position ? FormatTableNumber(*position, 3) : "024";
+    return position ? FormatZeroPadded(*position, 3) : "024";
 }
 
 ConversionStatus ConvertEmployeeList(const std::filesystem::path& appDirectory, const ScheduleCodeList& scheduleCodes) {
     const std::filesystem::path hostFile = appDirectory / kEmployeeHostFileName;
     const std::filesystem::path convertedFile = appDirectory / kEmployeeConvertedFileName;
 
-    switch (HostFileStateOf(hostFile)) {
-        case HostFileState::Missing: return ConversionStatus::NoInput;
-        case HostFileState::Unusable: return ConversionStatus::ReadFailed;
-        case HostFileState::Present: break;
-    }
     LineReader reader(hostFile);
-    if (!reader.IsOpen()) return ConversionStatus::ReadFailed;
+    if (const std::optional<ConversionStatus> problem = HostFileProblem(hostFile, reader)) return *problem;
     LineWriter writer(convertedFile);
     if (!writer.IsOpen()) return ConversionStatus::WriteFailed;
 

@@ -47,13 +47,8 @@ ConversionStatus ConvertScheduleTables(const std::filesystem::path& appDirectory
     const std::filesystem::path hostFile = appDirectory / kScheduleHostFileName;
     const std::filesystem::path convertedFile = appDirectory / kScheduleConvertedFileName;
 
-    switch (HostFileStateOf(hostFile)) {
-        case HostFileState::Missing: return ConversionStatus::NoInput;
-        case HostFileState::Unusable: return ConversionStatus::ReadFailed;
-        case HostFileState::Present: break;
-    }
     LineReader reader(hostFile);
-    if (!reader.IsOpen()) return ConversionStatus::ReadFailed;
+    if (const std::optional<ConversionStatus> problem = HostFileProblem(hostFile, reader)) return *problem;
     LineWriter writer(convertedFile);
     if (!writer.IsOpen()) return ConversionStatus::WriteFailed;
 
@@ -85,7 +80,7 @@ ConversionStatus ConvertScheduleTables(const std::filesystem::path& appDirectory
         }
         line.erase(0, 2);
         ReplaceText(line, " ", "9");
-        output = FormatTableNumber(tableCounter, 2);
+        output = FormatZeroPadded(tableCounter, 2);
         output += line;
         writer.Write(output);
     }

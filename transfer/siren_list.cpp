@@ -39,13 +39,8 @@ ConversionStatus ConvertSirenList(const std::filesystem::path& appDirectory) {
     const std::filesystem::path hostFile = appDirectory / kSirenHostFileName;
     const std::filesystem::path convertedFile = appDirectory / kSirenConvertedFileName;
 
-    switch (HostFileStateOf(hostFile)) {
-        case HostFileState::Missing: return ConversionStatus::NoInput;
-        case HostFileState::Unusable: return ConversionStatus::ReadFailed;
-        case HostFileState::Present: break;
-    }
     LineReader reader(hostFile);
-    if (!reader.IsOpen()) return ConversionStatus::ReadFailed;
+    if (const std::optional<ConversionStatus> problem = HostFileProblem(hostFile, reader)) return *problem;
 
     // Lines of one day may lie anywhere in the file: the whole file is read into the seven
     // slots before the converted file is written.
