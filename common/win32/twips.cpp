@@ -20,6 +20,26 @@ int TwipsToPixels(float twips, int dpi) {
 
 float PixelsToTwips(int pixels, int dpi) { return static_cast<float>(pixels * 1440.0 / dpi); }
 
+RECT PixelRect(const TwipsRect& design, int dpi) {
+    const int left = TwipsToPixels(design.left, dpi);
+    const int top = TwipsToPixels(design.top, dpi);
+    return {left, top, left + TwipsToPixels(design.width, dpi), top + TwipsToPixels(design.height, dpi)};
+}
+
+HFONT CreateDesignFont(const wchar_t* face, float points, bool bold, bool underlined, int dpi) {
+    LOGFONTW font{};
+    font.lfHeight = -TwipsToPixels(points * 20, dpi);  // 20 twips to a point
+    font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    font.lfUnderline = underlined;
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    font.lfQuality = DEFAULT_QUALITY;
+    font.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;
+    lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
+    return CreateFontIndirectW(&font);
+}
+
 TwipsSize ScreenSizeInTwips() {
     const int dpi = ScreenDpi();
     return {PixelsToTwips(GetSystemMetrics(SM_CXSCREEN), dpi), PixelsToTwips(GetSystemMetrics(SM_CYSCREEN), dpi)};

@@ -21,6 +21,19 @@ struct TwipsSize {
     float height;
 };
 
+// A control's place in a window design: left and top edge from the client area's corner,
+// width and height, all in twips.
+struct TwipsRect {
+    float left, top, width, height;
+};
+
+// The design's rectangle in client pixels at `dpi`.
+RECT PixelRect(const TwipsRect& design, int dpi);
+
+// The font of a window design (face and size in points) at `dpi`; nullptr when Windows
+// refuses it, and the control then keeps the system's font.
+HFONT CreateDesignFont(const wchar_t* face, float points, bool bold, bool underlined, int dpi);
+
 // The primary screen's size in twips.
 TwipsSize ScreenSizeInTwips();
 

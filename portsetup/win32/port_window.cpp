@@ -29,13 +29,10 @@ constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;  // Tab between the controls
 constexpr float kClientWidth = 2895;
 constexpr float kClientHeight = 1200;
 
-struct ControlDesign {
-    float left, top, width, height;
-};
-constexpr ControlDesign kLabel14{120, 240, 1335, 195};
-constexpr ControlDesign kTxtPORTA{1560, 120, 1215, 315};
-constexpr ControlDesign kCmdENVIAR{120, 720, 1275, 375};
-constexpr ControlDesign kCmdFECHAR{1500, 720, 1275, 375};
+constexpr TwipsRect kLabel14{120, 240, 1335, 195};
+constexpr TwipsRect kTxtPORTA{1560, 120, 1215, 315};
+constexpr TwipsRect kCmdENVIAR{120, 720, 1275, 375};
+constexpr TwipsRect kCmdFECHAR{1500, 720, 1275, 375};
 
 constexpr int kTxtPORTALength = 2;
 constexpr float kFontPoints = 8.25f;
@@ -59,35 +56,15 @@ struct PortWindow {
 
 PortWindow* StateOf(HWND window) { return reinterpret_cast<PortWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
 
-RECT PixelsOf(const ControlDesign& design, int dpi) {
-    const int left = TwipsToPixels(design.left, dpi);
-    const int top = TwipsToPixels(design.top, dpi);
-    return {left, top, left + TwipsToPixels(design.width, dpi), top + TwipsToPixels(design.height, dpi)};
-}
-
 HWND CreateControl(PortWindow& w, const wchar_t* className, const wchar_t* text, DWORD style, DWORD exStyle,
-                   const ControlDesign& design, ControlId id) {
-    const RECT r = PixelsOf(design, w.dpi);
+                   const TwipsRect& design, ControlId id) {
+    const RECT r = PixelRect(design, w.dpi);
     HWND control = CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top,
                                    r.right - r.left, r.bottom - r.top, w.form,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                    reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(w.form, GWLP_HINSTANCE)), nullptr);
     if (control && w.font) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(w.font), FALSE);
     return control;
-}
-
-// MS Sans Serif 8.25 point at the screen's DPI.
-HFONT CreateFormFont(int dpi) {
-    LOGFONTW font{};
-    font.lfHeight = -TwipsToPixels(kFontPoints * 20, dpi);  // 20 twips to a point
-    font.lfWeight = FW_NORMAL;
-    font.lfCharSet = DEFAULT_CHARSET;
-    font.lfOutPrecision = OUT_DEFAULT_PRECIS;
-    font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-    font.lfQuality = DEFAULT_QUALITY;
-    font.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;
-    lstrcpynW(font.lfFaceName, L"MS Sans Serif", LF_FACESIZE);
-    return CreateFontIndirectW(&font);
 }
 
 // Label14 keeps its width and takes the height of its caption wrapped at word breaks.
@@ -112,7 +89,7 @@ void SizeLabelToCaption(PortWindow& w) {
 
 bool CreateControls(PortWindow& w) {
     w.dpi = ScreenDpi();
-    w.font = CreateFormFont(w.dpi);
+    w.font = CreateDesignFont(L"MS Sans Serif", kFontPoints, false, false, w.dpi);
     // Creation order is the tab order: txtPORTA, cmdFECHAR, cmdENVIAR.
     w.Label14 = CreateControl(w, L"STATIC", L"Porta", SS_LEFT | SS_NOPREFIX, 0, kLabel14, kLabel14Id);
     w.txtPORTA = CreateControl(w, L"EDIT", L"", WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, kTxtPORTA,

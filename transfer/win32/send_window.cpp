@@ -28,28 +28,23 @@ enum ControlId { kLabel14 = 101, kLblDATA, kLbFUNC, kLblHOR, kLblSIR };
 struct LabelDesign {
     ControlId id;
     const char* caption;
-    float left, top, width, height;
+    TwipsRect place;
 };
 
-constexpr LabelDesign kLabel14Design{kLabel14, "O que você deseja enviar", 360, 360, 2130, 195};
+constexpr LabelDesign kLabel14Design{kLabel14, "O que você deseja enviar", {360, 360, 2130, 195}};
 constexpr LabelDesign kLinkDesigns[] = {
-    {kLblDATA, "Atualizar data e hora", 360, 840, 1455, 195},
-    {kLbFUNC, "Enviar cadastro de funcionários", 360, 1200, 2235, 195},
-    {kLblHOR, "Enviar tabelas de horários", 360, 1560, 1830, 195},
-    {kLblSIR, "Enviar lista de acionamentos", 360, 1920, 2025, 195},
+    {kLblDATA, "Atualizar data e hora", {360, 840, 1455, 195}},
+    {kLbFUNC, "Enviar cadastro de funcionários", {360, 1200, 2235, 195}},
+    {kLblHOR, "Enviar tabelas de horários", {360, 1560, 1830, 195}},
+    {kLblSIR, "Enviar lista de acionamentos", {360, 1920, 2025, 195}},
 };
-
-HFONT CreateDesignFont(const wchar_t* face, bool bold, bool underlined, int dpi) {
-    const int height = -static_cast<int>(kFontPoints * dpi / 72.0f + 0.5f);
-    return CreateFontW(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, underlined, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face);
-}
 
 // A label that sizes itself to its caption: the design gives its left and top edge.
 HWND CreateLabel(HWND parent, HINSTANCE instance, const LabelDesign& design, HFONT font, DWORD extraStyle, int dpi) {
     const std::wstring caption = WideText(design.caption);
-    int width = TwipsToPixels(design.width, dpi);
-    int height = TwipsToPixels(design.height, dpi);
+    const RECT place = PixelRect(design.place, dpi);
+    int width = place.right - place.left;
+    int height = place.bottom - place.top;
     if (HDC dc = GetDC(parent)) {
         HGDIOBJ old = SelectObject(dc, font);
         SIZE extent{};
@@ -63,7 +58,7 @@ HWND CreateLabel(HWND parent, HINSTANCE instance, const LabelDesign& design, HFO
         ReleaseDC(parent, dc);
     }
     HWND label = CreateWindowExW(0, L"STATIC", caption.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | extraStyle,
-                                 TwipsToPixels(design.left, dpi), TwipsToPixels(design.top, dpi), width, height, parent,
+                                 place.left, place.top, width, height, parent,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(design.id)), instance, nullptr);
     if (label) SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return label;
@@ -184,8 +179,8 @@ bool ShowSendWindow(SendWindow& form, HINSTANCE instance, const StationContext& 
                                     &form);
     if (!form.frmENVIA) return false;
 
-    form.headingFont = CreateDesignFont(L"Tahoma", true, false, dpi);
-    form.linkFont = CreateDesignFont(L"MS Sans Serif", false, true, dpi);
+    form.headingFont = CreateDesignFont(L"Tahoma", kFontPoints, true, false, dpi);
+    form.linkFont = CreateDesignFont(L"MS Sans Serif", kFontPoints, false, true, dpi);
     form.handCursor = CreateHandCursor(instance);
     form.Label14 = CreateLabel(form.frmENVIA, instance, kLabel14Design, form.headingFont, 0, dpi);
     HWND* links[] = {&form.lblDATA, &form.lbFUNC, &form.lblHOR, &form.lblSIR};
