@@ -1,14 +1,14 @@
 #include "numbers.h"
 
+#include "text_fields.h"
+
 #include <charconv>
 
 namespace lux {
 
 std::optional<std::uint32_t> ReadWholeNumber(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return std::nullopt;
-    const std::size_t last = text.find_last_not_of(' ');
-    const std::string_view digits = text.substr(first, last - first + 1);
+    const std::string_view digits = TrimSpaces(text);
+    if (digits.empty()) return std::nullopt;
     for (const char c : digits) {
         if (c < '0' || c > '9') return std::nullopt;
     }

@@ -5,7 +5,6 @@
 #include "path_text.h"
 #include "text_fields.h"
 
-#include <algorithm>
 #include <system_error>
 
 namespace lux {
@@ -18,9 +17,7 @@ std::optional<std::uint8_t> ReadByteNumber(std::string_view text) {
     return static_cast<std::uint8_t>(*value);
 }
 
-bool IsBlank(std::string_view line) { return line.find_first_not_of(' ') == std::string_view::npos; }
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+bool IsBlank(std::string_view line) { return TrimSpaces(line).empty(); }
 
 }  // namespace
 
@@ -54,9 +51,7 @@ bool ParseEquipmentArgument(std::string_view argumentText, StationContext& conte
 }
 
 std::optional<std::uint8_t> ReadPortLine(std::string_view line) {
-    std::string key = GetField(line, 1, ':');
-    std::transform(key.begin(), key.end(), key.begin(), LowerAscii);
-    if (key != "porta") return std::nullopt;
+    if (LowerAscii(GetField(line, 1, ':')) != "porta") return std::nullopt;
     return ReadByteNumber(GetField(line, 2, ':')).value_or(1);
 }
 

@@ -17,4 +17,10 @@ std::string GetField(std::string_view text, std::int16_t fieldNumber, char separ
 // length the text had at the start, each on the text as it reads at that moment.
 std::string& ReplaceText(std::string& text, std::string_view searched, std::string_view replacement);
 
+// `text` without the spaces at either end (spaces only: a tab stays).
+std::string_view TrimSpaces(std::string_view text);
+
+// `text` with the letters A to Z lower-cased; every other byte stays as it is.
+std::string LowerAscii(std::string_view text);
+
 }  // namespace lux

@@ -1,6 +1,7 @@
 #include "registration_run.h"
 
 #include "database_settings.h"
+#include "text_fields.h"
 
 #include <charconv>
 #include <optional>
@@ -112,15 +113,9 @@ DatabaseResult<bool> HasConfigsTable(DatabaseConnection& connection) {
         if (atEnd.Value()) break;
         DatabaseResult<ColumnValue> name = tables.Read("table_name");
         if (!name) return DatabaseFailure{name.Error()};
-        if (name.Value()) {
-            std::string lower = *name.Value();
-            for (char& c : lower) {
-                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            }
-            if (lower == "configs") {
-                found = true;
-                break;
-            }
+        if (name.Value() && LowerAscii(*name.Value()) == "configs") {
+            found = true;
+            break;
         }
         if (DatabaseStatus moved = tables.MoveNext(); !moved) return DatabaseFailure{moved.Error()};
     }

@@ -1,5 +1,7 @@
 #include "sqlite_database.h"
 
+#include "text_fields.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -17,12 +19,7 @@ std::string_view Trim(std::string_view text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
-}
+bool EqualIgnoringCase(std::string_view a, std::string_view b) { return LowerAscii(a) == LowerAscii(b); }
 
 // The value of `key` in a connection string of "key=value" pairs cut at ";".
 std::optional<std::string> ConnectionProperty(std::string_view connectionString, std::string_view key) {

@@ -4,13 +4,14 @@
 #include "host_folder.h"
 #include "program_run.h"
 #include "simulator_files.h"
+#include "support/test_files.h"
 #include "transfer/conversion_test_files.h"
+#include "twips.h"
+#include "wide_text.h"
 #include "window_probe.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <set>
 
@@ -18,35 +19,14 @@ namespace lux::e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadBytes;
+using test::WriteBytes;
 
 constexpr DWORD kStartTimeout = 20000;  // a cold Wine start may take seconds
 constexpr wchar_t kSendCaption[] = L"Envio LuxOrbita";
 constexpr COLORREF kDarkBlue = RGB(0, 0, 192);
 
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string Utf8(const std::wstring& wide) {
-    std::string text(wide.size() * 3, '\0');
-    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(),
-                                           static_cast<int>(text.size()), nullptr, nullptr);
-    text.resize(length > 0 ? length : 0);
-    return text;
-}
-
-int Pixels(float twips) {
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return static_cast<int>(twips * dpi / 1440.0f + 0.5f);
-}
+int Pixels(float twips) { return TwipsToPixels(twips, ScreenDpi()); }
 
 RECT OnScreen(HWND parent, RECT rect) {
     MapWindowPoints(parent, HWND_DESKTOP, reinterpret_cast<POINT*>(&rect), 2);
@@ -118,8 +98,8 @@ protected:
             const RECT rect = OnScreen(form, link.rect);
             const int blue = CountScreenPixels(rect, kDarkBlue);
             const int greyed = CountScreenPixels(rect, grey);
-            if (enabled) EXPECT_GT(blue, 20) << Utf8(link.text) << " is not drawn in dark blue";
-            else EXPECT_TRUE(blue == 0 && greyed > 20) << Utf8(link.text) << " is not drawn greyed";
+            if (enabled) EXPECT_GT(blue, 20) << lux::Utf8Text(link.text) << " is not drawn in dark blue";
+            else EXPECT_TRUE(blue == 0 && greyed > 20) << lux::Utf8Text(link.text) << " is not drawn greyed";
         }
     }
 
@@ -130,7 +110,7 @@ protected:
 
 TEST_F(Luxsend, AMissingEquipmentNumberIsReportedAndNothingIsWritten) {
     for (const wchar_t* arguments : {L"", L"R", L"abc 3"}) {
-        SCOPED_TRACE(Utf8(arguments));
+        SCOPED_TRACE(lux::Utf8Text(arguments));
         auto run = Start(arguments);
         const std::optional<MessageBoxInfo> box = WaitForMessageBox(run->ProcessId(), kStartTimeout);
         ASSERT_TRUE(box);
@@ -186,7 +166,7 @@ TEST_F(Luxsend, ReceiveModeRunsTheDeviceProgramAndEndsWhenItsWindowHasGone) {
     EXPECT_EQ(start.configIni, "COM4\r\n9600\r\n3\r\n") << "config.ini is written before the device program starts";
     EXPECT_FALSE(start.punchFileFound) << "the old bat_sai.txt is deleted before the device program starts";
     std::string quoted = "\"";
-    quoted += Utf8((host_ / "Luxorbita.exe").wstring());
+    quoted += lux::Utf8Text((host_ / "Luxorbita.exe").wstring());
     quoted += "\" /b";
     EXPECT_EQ(start.commandLine, quoted);
     ASSERT_NE(start.endTick, 0u);
@@ -207,7 +187,7 @@ TEST_F(Luxsend, ReceiveModeDoesNotCollectWhenTheOldPunchFileCannotBeDeleted) {
     ASSERT_TRUE(box);
     EXPECT_EQ(box->caption, L"luxsend");
     EXPECT_EQ(box->icon, MessageIcon::Stop);
-    EXPECT_NE(box->text.find(L"bat_sai.txt"), std::wstring::npos) << Utf8(box->text);
+    EXPECT_NE(box->text.find(L"bat_sai.txt"), std::wstring::npos) << lux::Utf8Text(box->text);
     PressOk(box->handle);
     EXPECT_TRUE(run->WaitForExit(5000));
     CloseHandle(held);
@@ -266,7 +246,7 @@ TEST_F(Luxsend, SendModeConvertsTheFilesAndOpensTheCentredSendWindow) {
     ASSERT_EQ(controls.size(), std::size(expected));
     for (std::size_t i = 0; i < controls.size(); ++i) {
         const ControlInfo& control = controls[i];
-        SCOPED_TRACE(Utf8(expected[i].text));
+        SCOPED_TRACE(lux::Utf8Text(expected[i].text));
         EXPECT_EQ(control.className, L"Static");
         EXPECT_EQ(control.text, expected[i].text);
         EXPECT_EQ(control.rect.left, Pixels(expected[i].left));
@@ -398,8 +378,8 @@ TEST_F(Luxsend, AMissingDeviceProgramIsReportedAndTheWindowGoesBackToIdle) {
     ASSERT_TRUE(box);
     EXPECT_EQ(box->caption, L"luxsend");
     EXPECT_EQ(box->icon, MessageIcon::Stop);
-    EXPECT_EQ(box->text.rfind(L"Não foi possível iniciar o programa ", 0), 0u) << Utf8(box->text);
-    EXPECT_NE(box->text.find(L"\\Luxorbita.exe."), std::wstring::npos) << Utf8(box->text);
+    EXPECT_EQ(box->text.rfind(L"Não foi possível iniciar o programa ", 0), 0u) << lux::Utf8Text(box->text);
+    EXPECT_NE(box->text.find(L"\\Luxorbita.exe."), std::wstring::npos) << lux::Utf8Text(box->text);
     EXPECT_TRUE(links_.AllEnabled()) << "idle again when the message shows";
     PressOk(box->handle);
 
