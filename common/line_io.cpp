@@ -87,11 +87,4 @@ bool LineWriter::Close() {
     return written && !out_.fail();
 }
 
-bool WriteLines(const std::filesystem::path& file, const std::vector<std::string>& lines) {
-    LineWriter writer(file);
-    if (!writer.IsOpen()) return false;
-    for (const std::string& line : lines) writer.Write(line);
-    return writer.Close();
-}
-
 }  // namespace lux

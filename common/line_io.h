@@ -64,7 +64,4 @@ private:
     std::string pending_;
 };
 
-// Writes `lines` as the whole content of `file`; true when it was written completely.
-bool WriteLines(const std::filesystem::path& file, const std::vector<std::string>& lines);
-
 }  // namespace lux

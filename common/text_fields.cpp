@@ -27,11 +27,19 @@ std::string& ReplaceText(std::string& text, std::string_view searched, std::stri
     return text;
 }
 
-std::string_view TrimSpaces(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
+namespace {
+
+std::string_view TrimAny(std::string_view text, std::string_view blanks) {
+    const std::size_t first = text.find_first_not_of(blanks);
     if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
+
+}  // namespace
+
+std::string_view TrimSpaces(std::string_view text) { return TrimAny(text, " "); }
+
+std::string_view TrimSpacesAndTabs(std::string_view text) { return TrimAny(text, " \t"); }
 
 std::string LowerAscii(std::string_view text) {
     std::string lower(text);

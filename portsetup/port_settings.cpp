@@ -22,7 +22,7 @@ PortSaveResult SavePortSettings(const StationContext& context, std::string_view 
         return PortSaveResult::Rejected;
     }
 
-    const std::filesystem::path file = context.AppDirectory / SettingsFileNameFor(context.EquipmentNumber);
+    const std::filesystem::path file = context.AppDirectory / context.SettingsFileName;
     std::filesystem::path beside = file;
     beside += ".tmp";
 

@@ -1,6 +1,7 @@
 #include "scramble_offset.h"
 
 #include "numbers.h"
+#include "text_fields.h"
 
 #ifndef LUX_BUILT_IN_SCRAMBLE_OFFSET
 #error "LUX_BUILT_IN_SCRAMBLE_OFFSET comes from the CMake cache variable LUXSETUP_SCRAMBLE_OFFSET"
@@ -14,10 +15,8 @@ std::int16_t BuiltInScrambleOffset() {
 }
 
 std::optional<std::int16_t> ScrambleOffsetSetting(const char* environmentValue) {
-    std::string_view text = environmentValue ? environmentValue : "";
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return BuiltInScrambleOffset();
-    text.remove_prefix(first);
+    std::string_view text = TrimSpaces(environmentValue ? environmentValue : "");
+    if (text.empty()) return BuiltInScrambleOffset();
 
     bool negative = false;
     if (text.front() == '-' || text.front() == '+') {

@@ -13,12 +13,6 @@ namespace {
 
 constexpr const char* kClosedDescription = "A operação não é permitida com o objeto fechado.";
 
-std::string_view Trim(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 bool EqualIgnoringCase(std::string_view a, std::string_view b) { return LowerAscii(a) == LowerAscii(b); }
 
 // The value of `key` in a connection string of "key=value" pairs cut at ";".
@@ -30,7 +24,9 @@ std::optional<std::string> ConnectionProperty(std::string_view connectionString,
         connectionString.remove_prefix(std::min(end + 1, connectionString.size()));
         const std::size_t equals = pair.find('=');
         if (equals == std::string_view::npos) continue;
-        if (EqualIgnoringCase(Trim(pair.substr(0, equals)), key)) found = std::string(Trim(pair.substr(equals + 1)));
+        if (EqualIgnoringCase(TrimSpacesAndTabs(pair.substr(0, equals)), key)) {
+            found = std::string(TrimSpacesAndTabs(pair.substr(equals + 1)));
+        }
     }
     return found;
 }

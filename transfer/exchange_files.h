@@ -19,12 +19,12 @@ struct ExchangeFilePair {
     std::string_view convertedFileName;
 };
 
+inline constexpr ExchangeFilePair kSchedulePair{kScheduleHostFileName, kScheduleConvertedFileName};
+inline constexpr ExchangeFilePair kEmployeePair{kEmployeeHostFileName, kEmployeeConvertedFileName};
+inline constexpr ExchangeFilePair kSirenPair{kSirenHostFileName, kSirenConvertedFileName};
+
 // The pairs in the order in which they are converted and put in place.
-inline constexpr ExchangeFilePair kExchangeFilePairs[] = {
-    {kScheduleHostFileName, kScheduleConvertedFileName},
-    {kEmployeeHostFileName, kEmployeeConvertedFileName},
-    {kSirenHostFileName, kSirenConvertedFileName},
-};
+inline constexpr ExchangeFilePair kExchangeFilePairs[] = {kSchedulePair, kEmployeePair, kSirenPair};
 
 enum class ConversionStatus {
     Converted,     // the converted file was written completely

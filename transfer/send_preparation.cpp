@@ -4,6 +4,7 @@
 #include "device_program.h"
 #include "employee_list.h"
 #include "file_replacement.h"
+#include "schedule_tables.h"
 #include "siren_list.h"
 #include "transfer_messages.h"
 
@@ -19,11 +20,10 @@ void RemoveConvertedFiles(const std::filesystem::path& appDirectory, std::size_t
     }
 }
 
-// Nothing when the conversion of pair `pairIndex` may be followed by the next step;
-// otherwise every converted file is removed and the message is returned.
-std::optional<std::string> CheckConversion(const std::filesystem::path& appDirectory, std::size_t pairIndex,
+// Nothing when the conversion of `pair` may be followed by the next step; otherwise every
+// converted file is removed and the message is returned.
+std::optional<std::string> CheckConversion(const std::filesystem::path& appDirectory, const ExchangeFilePair& pair,
                                            ConversionStatus status) {
-    const ExchangeFilePair& pair = kExchangeFilePairs[pairIndex];
     switch (status) {
         case ConversionStatus::Converted:
             return std::nullopt;
@@ -44,15 +44,20 @@ std::optional<std::string> CheckConversion(const std::filesystem::path& appDirec
 
 }  // namespace
 
-std::optional<std::string> PrepareSendFiles(const StationContext& context, ScheduleCodeList& scheduleCodes) {
+std::optional<std::string> PrepareSendFiles(const StationContext& context) {
     const std::filesystem::path& appDirectory = context.AppDirectory;
     if (!WriteDeviceSettings(context)) return SendWriteFailedMessage(appDirectory / kDeviceSettingsFileName);
 
     // Every host file is read before any is replaced; the employee conversion needs the
     // schedule code list that the schedule conversion has just built.
-    if (auto message = CheckConversion(appDirectory, 0, ConvertScheduleTables(appDirectory, scheduleCodes))) return message;
-    if (auto message = CheckConversion(appDirectory, 1, ConvertEmployeeList(appDirectory, scheduleCodes))) return message;
-    if (auto message = CheckConversion(appDirectory, 2, ConvertSirenList(appDirectory))) return message;
+    ScheduleCodeList scheduleCodes;
+    if (auto message = CheckConversion(appDirectory, kSchedulePair, ConvertScheduleTables(appDirectory, scheduleCodes))) {
+        return message;
+    }
+    if (auto message = CheckConversion(appDirectory, kEmployeePair, ConvertEmployeeList(appDirectory, scheduleCodes))) {
+        return message;
+    }
+    if (auto message = CheckConversion(appDirectory, kSirenPair, ConvertSirenList(appDirectory))) return message;
 
     return ReplaceExchangeFiles(appDirectory);
 }

@@ -44,4 +44,12 @@ std::string ReceiveDeleteFailedMessage(const std::filesystem::path& punchFile) {
                       kNothingCollected);
 }
 
+std::string ReceiveDeviceStartFailedMessage(const std::filesystem::path& program) {
+    return NamingFile("Não foi possível iniciar o programa ", program, ".", kNothingCollected);
+}
+
+std::string SendDeviceStartFailedMessage(const std::filesystem::path& program) {
+    return NamingFile("Não foi possível iniciar o programa ", program, ".", kNothingSent);
+}
+
 }  // namespace lux

@@ -15,4 +15,9 @@ std::string SendReplaceFailedMessage(const std::filesystem::path& hostFile);
 std::string ReceiveWriteFailedMessage(const std::filesystem::path& file);
 std::string ReceiveDeleteFailedMessage(const std::filesystem::path& punchFile);
 
+// The device program could not be started: nothing collected (receive mode) or nothing sent
+// by the link that was clicked (send mode).
+std::string ReceiveDeviceStartFailedMessage(const std::filesystem::path& program);
+std::string SendDeviceStartFailedMessage(const std::filesystem::path& program);
+
 }  // namespace lux

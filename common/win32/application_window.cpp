@@ -2,6 +2,8 @@
 // WS_VISIBLE. It never receives input, so its procedure is the default one.
 #include "application_window.h"
 
+#include "window_class.h"
+
 namespace lux {
 
 namespace {
@@ -11,13 +13,7 @@ constexpr wchar_t kClassName[] = L"LuxOrbitaApplicationWindow";
 }  // namespace
 
 HWND CreateApplicationWindow(HINSTANCE instance, const wchar_t* programName) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = kClassName;
-    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return nullptr;
+    if (!RegisterWindowClass(instance, kClassName, DefWindowProcW, nullptr)) return nullptr;
     return CreateWindowExW(0, kClassName, programName, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                            CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
 }

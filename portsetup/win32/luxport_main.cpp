@@ -1,6 +1,6 @@
 // luxport.exe: the port setup program. The host starts it with a clock's equipment number;
 // it shows frmCONFIG_LUXORBITA, in which the operator stores the clock's serial port, and
-// ends when that window closes.
+// ends when that window closes. The window builds the station context when it loads.
 #include "application_window.h"
 #include "message_box_messages.h"
 #include "message_loop.h"
@@ -8,15 +8,26 @@
 
 #include <windows.h>
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    constexpr wchar_t kProgramName[] = L"luxport";
+namespace lux {
 
-    HWND applicationWindow = lux::CreateApplicationWindow(instance, kProgramName);
-    lux::MessageBoxMessages messages(applicationWindow, kProgramName);
+namespace {
+
+constexpr wchar_t kProgramName[] = L"luxport";
+
+// The startup procedure: the application window, then the port window until it closes.
+int StartPortSetup(HINSTANCE instance) {
+    HWND applicationWindow = CreateApplicationWindow(instance, kProgramName);
+    MessageBoxMessages messages(applicationWindow, kProgramName);
 
     int exitCode = 1;  // the equipment number was missing, or Windows refused the window
-    if (lux::OpenPortWindow(instance, messages)) exitCode = lux::RunMessageLoop();
+    if (OpenPortWindow(instance, messages)) exitCode = RunMessageLoop();
 
     if (applicationWindow) DestroyWindow(applicationWindow);
     return exitCode;
 }
+
+}  // namespace
+
+}  // namespace lux
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) { return lux::StartPortSetup(instance); }

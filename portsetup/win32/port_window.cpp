@@ -11,6 +11,7 @@
 #include "startup_facts.h"
 #include "twips.h"
 #include "wide_text.h"
+#include "window_class.h"
 
 #include <memory>
 #include <optional>
@@ -54,7 +55,7 @@ struct PortWindow {
     HWND lastFocus = nullptr;  // the control that gets the focus back when the window is activated
 };
 
-PortWindow* StateOf(HWND window) { return reinterpret_cast<PortWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
+PortWindow* StateOf(HWND window) { return WindowState<PortWindow>(window); }
 
 HWND CreateControl(PortWindow& w, const wchar_t* className, const wchar_t* text, DWORD style, DWORD exStyle,
                    const TwipsRect& design, ControlId id) {
@@ -178,13 +179,7 @@ LRESULT OnControlColor(PortWindow& w, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 LRESULT CALLBACK PortWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        // The window takes its state over from OpenPortWindow and frees it at WM_NCDESTROY.
-        auto* holder = static_cast<std::unique_ptr<PortWindow>*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        PortWindow* state = holder->release();
-        state->form = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
-    }
+    if (message == WM_NCCREATE) AdoptWindowState<PortWindow>(window, lParam)->form = window;
     PortWindow* w = StateOf(window);
     if (!w) return DefWindowProcW(window, message, wParam, lParam);
 
@@ -203,7 +198,7 @@ LRESULT CALLBACK PortWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_NCDESTROY:
         if (w->font) DeleteObject(w->font);
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        ReleaseWindowState(window);
         delete w;
         return 0;
     }
@@ -213,14 +208,8 @@ LRESULT CALLBACK PortWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 }  // namespace
 
 HWND OpenPortWindow(HINSTANCE instance, OperatorMessages& messages) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = PortWindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-    windowClass.lpszClassName = kClassName;
-    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return nullptr;
+    const auto background = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+    if (!RegisterWindowClass(instance, kClassName, PortWindowProc, background)) return nullptr;
 
     const int dpi = ScreenDpi();
     RECT outer{0, 0, TwipsToPixels(kClientWidth, dpi), TwipsToPixels(kClientHeight, dpi)};

@@ -1,4 +1,4 @@
-#include "win32/argument_text.h"
+#include "argument_text.h"
 
 #include <gtest/gtest.h>
 

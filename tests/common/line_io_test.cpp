@@ -58,6 +58,13 @@ TEST(LineReader, MissingFileIsNotOpen) {
     EXPECT_FALSE(reader.Next(line));
 }
 
+bool WriteLines(const std::filesystem::path& file, std::initializer_list<std::string_view> lines) {
+    LineWriter writer(file);
+    if (!writer.IsOpen()) return false;
+    for (const std::string_view line : lines) writer.Write(line);
+    return writer.Close();
+}
+
 TEST(LineWriter, WritesCrLfAndReplacesEarlierContent) {
     test::TempFolder folder;
     test::WriteBytes(folder / "out.txt", "a much longer earlier content\n\n\n");

@@ -10,14 +10,17 @@
 namespace lux {
 namespace {
 
-constexpr const char* kModelsTable =
-    "create table equipamentos_modelos (id integer primary key, marca text, modelo text, prg_configuracao text, "
-    "prg_env_dados text, prg_rec_dados text, prg_nome_janela_rec_dados text, buscar_diretorio_sistema integer, "
-    "rec_nome_arquivo text, rec_cracha_ini integer, rec_cracha_tam integer, rec_data_ini integer, rec_data_tam integer, "
-    "rec_hora_ini integer, rec_hora_tam integer, rec_equip_ini integer, rec_equip_tam integer, rec_sentido_ini integer, "
-    "rec_sentido_tam integer, rec_funcao_ini integer, rec_funcao_tam integer, formato_data text);";
-constexpr const char* kConfigsTable =
-    "create table configs (nome text, valor text);"
+// The CREATE TABLE statement of `table` in the host schema that the demo is built from too;
+// empty when the schema lacks it (the tests then fail on the missing table).
+std::string SchemaOf(std::string_view table) {
+    const std::string schema = test::ReadBytes(LUX_HOST_SCHEMA_FILE);
+    const std::size_t start = schema.find("CREATE TABLE " + std::string(table) + " ");
+    if (start == std::string::npos) return {};
+    return schema.substr(start, schema.find(';', start) + 1 - start);
+}
+
+const std::string kModelsTable = SchemaOf("equipamentos_modelos");
+const std::string kConfigsTable = SchemaOf("configs") +
     "insert into configs values ('Com_Texto', 'True'), ('Outra', 'x');";
 
 constexpr const char* kRegisteredRow =
@@ -79,7 +82,7 @@ TEST(SqliteRegistration, NewModelGetsTheNextIdAndTheFlagIsSet) {
         {"insert into equipamentos_modelos (id, marca, modelo) values (12, 'A', 'B'), (57, 'C', 'D');", "58"},
     };
     for (const auto& [rows, id] : cases) {
-        HostFolder host(std::string(kConfigsTable) + kModelsTable + rows);
+        HostFolder host(kConfigsTable + kModelsTable + rows);
         test::RecordingMessages messages;
         EXPECT_TRUE(host.Run(messages));
         EXPECT_TRUE(messages.errors.empty());
@@ -89,7 +92,7 @@ TEST(SqliteRegistration, NewModelGetsTheNextIdAndTheFlagIsSet) {
 }
 
 TEST(SqliteRegistration, ExistingModelIsUpdatedInPlaceAndASecondRunChangesNothing) {
-    HostFolder host(std::string(kConfigsTable) + kModelsTable +
+    HostFolder host(kConfigsTable + kModelsTable +
                     "insert into configs values ('Equipamento_LuxOrbita', 'true');"
                     "insert into equipamentos_modelos (id, marca, modelo, prg_configuracao, rec_cracha_tam) values "
                     "(5, 'Outro', 'X', 'x.exe', 9), (40, 'LuxOrbita', 'LuxOrbita', 'velho.exe', 9);");
@@ -119,7 +122,7 @@ TEST(SqliteRegistration, FlagStatesEndAsTrueAndComTextoIsNeverAdded) {
          {"Equipamento_LuxOrbita|True", "equipamento_luxorbita|x"}},
     };
     for (const auto& [rows, expected] : cases) {
-        HostFolder host(std::string("create table configs (nome text, valor text);") + kModelsTable + rows);
+        HostFolder host(SchemaOf("configs") + kModelsTable + rows);
         test::RecordingMessages messages;
         EXPECT_TRUE(host.Run(messages)) << rows;
         EXPECT_EQ(host.Configs(), expected) << rows;
@@ -136,7 +139,7 @@ TEST(SqliteRegistration, TableNamesMatchInAnyCase) {
 }
 
 TEST(SqliteRegistration, WithoutConfigsNothingIsWrittenAndNothingShown) {
-    HostFolder host(std::string(kModelsTable) + "create table configs_antigos (nome text, valor text);");
+    HostFolder host(kModelsTable + "create table configs_antigos (nome text, valor text);");
     const std::string before = test::ReadBytes(host.database());
     test::RecordingMessages messages;
     EXPECT_TRUE(host.Run(messages));
@@ -173,7 +176,7 @@ TEST(SqliteRegistration, AFileThatIsNoDatabaseIsLeftAlone) {
 }
 
 TEST(SqliteRegistration, RejectedInsertShowsOneMessageAndTheRunEnds) {
-    HostFolder host(std::string(kConfigsTable) +
+    HostFolder host(kConfigsTable +
                     "create table equipamentos_modelos (id integer primary key, marca text, modelo text, "
                     "fabricante text not null, prg_configuracao, prg_env_dados, prg_rec_dados, "
                     "prg_nome_janela_rec_dados, buscar_diretorio_sistema, rec_nome_arquivo, rec_cracha_ini, "
@@ -188,7 +191,7 @@ TEST(SqliteRegistration, RejectedInsertShowsOneMessageAndTheRunEnds) {
 }
 
 TEST(SqliteRegistration, ModelTableWithoutBrandGetsNoRow) {
-    HostFolder host(std::string(kConfigsTable) +
+    HostFolder host(kConfigsTable +
                     "create table equipamentos_modelos (id integer primary key, modelo text, prg_configuracao text);"
                     "insert into equipamentos_modelos values (3, 'LuxOrbita', 'x');");
     test::RecordingMessages messages;
@@ -199,7 +202,7 @@ TEST(SqliteRegistration, ModelTableWithoutBrandGetsNoRow) {
 }
 
 TEST(SqliteRegistration, HighestIdAtTheLimitGetsNoRow) {
-    HostFolder host(std::string(kConfigsTable) + kModelsTable +
+    HostFolder host(kConfigsTable + kModelsTable +
                     "insert into equipamentos_modelos (id, marca, modelo) values (32767, 'A', 'B');");
     test::RecordingMessages messages;
     EXPECT_TRUE(host.Run(messages));

@@ -40,19 +40,17 @@ protected:
 
     test::TempFolder folder;
     StationContext context;
-    ScheduleCodeList list;
 };
 
 TEST_F(SendPreparation, ConvertsEveryHostFileInPlace) {
     WriteHostFiles();
     test::WriteBytes(folder / "config.ini", "COM9\r\n9600\r\n99\r\nold line\r\n");
-    EXPECT_EQ(PrepareSendFiles(context, list), std::nullopt);
+    EXPECT_EQ(PrepareSendFiles(context), std::nullopt);
 
     EXPECT_EQ(test::ReadBytes(folder / "config.ini"), "COM3\r\n9600\r\n12\r\n");
     EXPECT_EQ(test::ReadBytes(folder / "hor_sai.txt"), test::kConvertedScheduleFile);
     EXPECT_EQ(test::ReadBytes(folder / "fun_sai.txt"), test::kConvertedEmployeeFile);
     EXPECT_EQ(test::ReadBytes(folder / "sir_sai.txt"), test::kConvertedSirenFile);
-    EXPECT_EQ(list.Count(), 3u);
     ExpectNoConvertedFileLeft();
 }
 
@@ -60,7 +58,7 @@ TEST_F(SendPreparation, MissingHostFilesAreLeftAlone) {
     // No sir_sai.txt: the other two are replaced and none is created.
     WriteHostFiles();
     fs::remove(folder / "sir_sai.txt");
-    EXPECT_EQ(PrepareSendFiles(context, list), std::nullopt);
+    EXPECT_EQ(PrepareSendFiles(context), std::nullopt);
     EXPECT_EQ(test::ReadBytes(folder / "hor_sai.txt"), test::kConvertedScheduleFile);
     EXPECT_EQ(test::ReadBytes(folder / "fun_sai.txt"), test::kConvertedEmployeeFile);
     EXPECT_FALSE(fs::exists(folder / "sir_sai.txt"));
@@ -68,7 +66,7 @@ TEST_F(SendPreparation, MissingHostFilesAreLeftAlone) {
     // No hor_sai.txt: no table, every employee gets the default table.
     fs::remove(folder / "hor_sai.txt");
     test::WriteBytes(folder / "fun_sai.txt", test::kHostEmployeeFile);
-    EXPECT_EQ(PrepareSendFiles(context, list), std::nullopt);
+    EXPECT_EQ(PrepareSendFiles(context), std::nullopt);
     EXPECT_FALSE(fs::exists(folder / "hor_sai.txt"));
     EXPECT_EQ(test::ReadBytes(folder / "fun_sai.txt"),
               "0000012345024\r\n0000012346024\r\n0000012347024\r\n0000012348255\r\n0000012349024\r\n0000012350024\r\n");
@@ -79,7 +77,7 @@ TEST_F(SendPreparation, LeftoverConvertedFileIsNotPutInPlace) {
     // A converted file left by an interrupted earlier run must not become the host's file.
     test::WriteBytes(folder / "fun_sai.txt", test::kHostEmployeeFile);
     test::WriteBytes(folder / "LuxOrbita_sir.txt", "00 old\r\n");
-    EXPECT_EQ(PrepareSendFiles(context, list), std::nullopt);
+    EXPECT_EQ(PrepareSendFiles(context), std::nullopt);
     EXPECT_FALSE(fs::exists(folder / "sir_sai.txt"));
     ExpectNoConvertedFileLeft();
 }
@@ -100,7 +98,7 @@ TEST_F(SendPreparation, FailedStepReplacesNothingAndNamesTheFile) {
         SCOPED_TRACE(c.blocked);
         WriteHostFiles();
         BlockWithFolder(c.blocked);
-        EXPECT_EQ(PrepareSendFiles(context, list), c.expectedMessage);
+        EXPECT_EQ(PrepareSendFiles(context), c.expectedMessage);
         EXPECT_EQ(test::ReadBytes(folder / "hor_sai.txt"), test::kHostScheduleFile);
         EXPECT_EQ(test::ReadBytes(folder / "fun_sai.txt"), test::kHostEmployeeFile);
         EXPECT_EQ(test::ReadBytes(folder / "sir_sai.txt"), test::kHostSirenFile);
@@ -113,7 +111,7 @@ TEST_F(SendPreparation, UnreadableHostFileReplacesNothing) {
     WriteHostFiles();
     fs::remove(folder / "fun_sai.txt");
     BlockWithFolder("fun_sai.txt");
-    EXPECT_EQ(PrepareSendFiles(context, list), SendReadFailedMessage(AppDirectoryOf(folder.path()) / "fun_sai.txt"));
+    EXPECT_EQ(PrepareSendFiles(context), SendReadFailedMessage(AppDirectoryOf(folder.path()) / "fun_sai.txt"));
     EXPECT_EQ(test::ReadBytes(folder / "hor_sai.txt"), test::kHostScheduleFile);
     EXPECT_EQ(test::ReadBytes(folder / "sir_sai.txt"), test::kHostSirenFile);
     ExpectNoConvertedFileLeft();
@@ -126,6 +124,11 @@ TEST_F(SendPreparation, MessagesNameTheFileInPortuguese) {
                                                   " pelo arquivo convertido. Nenhum dado foi enviado ao relógio.");
     EXPECT_EQ(SendWriteFailedMessage(file), "Não foi possível gravar o arquivo " + name + ". Nenhum dado foi enviado ao relógio.");
     EXPECT_EQ(SendReadFailedMessage(file), "Não foi possível ler o arquivo " + name + ". Nenhum dado foi enviado ao relógio.");
+    const fs::path program = AppDirectoryOf(folder.path()) / "Luxorbita.exe";
+    EXPECT_EQ(SendDeviceStartFailedMessage(program),
+              "Não foi possível iniciar o programa " + PathText(program) + ". Nenhum dado foi enviado ao relógio.");
+    EXPECT_EQ(ReceiveDeviceStartFailedMessage(program), "Não foi possível iniciar o programa " + PathText(program) +
+                                                            ". As marcações do relógio não foram coletadas.");
 }
 
 TEST_F(SendPreparation, FailedRenameStopsAndKeepsTheHostFile) {

@@ -111,8 +111,7 @@ long PeakMemoryKb() {
 }
 
 bool PrepareOnce(const lux::StationContext& context) {
-    lux::ScheduleCodeList scheduleCodes;
-    if (const auto message = lux::PrepareSendFiles(context, scheduleCodes)) {
+    if (const auto message = lux::PrepareSendFiles(context)) {
         std::fprintf(stderr, "%s\n", message->c_str());
         return false;
     }

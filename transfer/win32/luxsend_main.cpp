@@ -10,11 +10,11 @@
 #include "message_box_messages.h"
 #include "message_loop.h"
 #include "receive_preparation.h"
-#include "schedule_tables.h"
 #include "send_preparation.h"
 #include "send_window.h"
 #include "startup_facts.h"
 #include "station_context.h"
+#include "transfer_messages.h"
 #include "transfer_mode.h"
 
 #include <windows.h>
@@ -25,48 +25,45 @@ namespace {
 
 constexpr wchar_t kProgramName[] = L"luxsend";
 
-// The program's module-level state: set at startup, kept until the program ends.
-StationContext stationContext;
-ScheduleCodeList scheduleCodes;
-SendWindow sendWindow;
-
-int RunReceiveMode(OperatorMessages& messages) {
-    if (const std::optional<std::string> failure = PrepareReceiveFiles(stationContext)) {
+int RunReceiveMode(const StationContext& context, OperatorMessages& messages) {
+    if (const std::optional<std::string> failure = PrepareReceiveFiles(context)) {
         messages.ShowError(*failure);
         return 1;
     }
-    if (!RunDeviceProgram(stationContext, "/b")) {
-        messages.ShowError(DeviceStartFailedMessage(DeviceProgramPath(stationContext)) +
-                           " As marcações do relógio não foram coletadas.");
+    if (!RunDeviceProgram(context, "/b")) {
+        messages.ShowError(ReceiveDeviceStartFailedMessage(DeviceProgramPath(context)));
         return 1;
     }
     return 0;
 }
 
-int RunSendMode(HINSTANCE instance, OperatorMessages& messages) {
-    if (const std::optional<std::string> failure = PrepareSendFiles(stationContext, scheduleCodes)) {
+int RunSendMode(HINSTANCE instance, const StationContext& context, OperatorMessages& messages) {
+    if (const std::optional<std::string> failure = PrepareSendFiles(context)) {
         messages.ShowError(*failure);
         return 1;
     }
-    if (!ShowSendWindow(sendWindow, instance, stationContext, messages)) return 1;
+    if (!OpenSendWindow(instance, context, messages)) return 1;
     return RunMessageLoop();
 }
 
-}  // namespace
-
+// The startup procedure: the application window, the station context, then the mode.
 int StartTransfer(HINSTANCE instance) {
     HWND applicationWindow = CreateApplicationWindow(instance, kProgramName);
     MessageBoxMessages messages(applicationWindow, kProgramName);
 
     const std::string argumentText = CommandArgumentText();
-    std::optional<StationContext> context = LoadStationSettings(ExecutableFolder(), argumentText, messages);
-    if (!context) return 1;
-    stationContext = *context;
-
-    const int exitCode = IsReceiveMode(argumentText) ? RunReceiveMode(messages) : RunSendMode(instance, messages);
+    // The station context lives until the program ends.
+    const std::optional<StationContext> context = LoadStationSettings(ExecutableFolder(), argumentText, messages);
+    int exitCode = 1;  // the equipment number was missing
+    if (context) {
+        exitCode = IsReceiveMode(argumentText) ? RunReceiveMode(*context, messages)
+                                               : RunSendMode(instance, *context, messages);
+    }
     if (applicationWindow) DestroyWindow(applicationWindow);
     return exitCode;
 }
+
+}  // namespace
 
 }  // namespace lux
 

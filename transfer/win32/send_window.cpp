@@ -1,14 +1,20 @@
 // frmENVIA: its layout in twips converted with the screen's DPI, its colours and fonts, the
-// link cursor, and the click handlers.
+// link cursor, and the handlers Form_Load, Form_Unload and the four links' clicks. The
+// window's state is created by OpenSendWindow, handed to the window at WM_NCCREATE and
+// freed at WM_NCDESTROY.
 #include "send_window.h"
 
 #include "device_launcher.h"
 #include "device_program.h"
 #include "hand_cursor.h"
-#include "path_text.h"
+#include "transfer_messages.h"
 #include "twips.h"
 #include "wait_cursor.h"
 #include "wide_text.h"
+#include "window_class.h"
+
+#include <memory>
+#include <string_view>
 
 namespace lux {
 
@@ -24,6 +30,25 @@ constexpr float kFontPoints = 8.25f;
 
 // Control ids: above IDOK and IDCANCEL, which dialog navigation sends by itself.
 enum ControlId { kLabel14 = 101, kLblDATA, kLbFUNC, kLblHOR, kLblSIR };
+
+// The window's state, kept with the window from WM_NCCREATE to WM_NCDESTROY.
+struct SendWindow {
+    const StationContext& context;
+    OperatorMessages& messages;
+    int dpi = 96;
+    HWND frmENVIA = nullptr;  // nullptr once the window is being destroyed
+    HWND Label14 = nullptr;
+    HWND lblDATA = nullptr;
+    HWND lbFUNC = nullptr;
+    HWND lblHOR = nullptr;
+    HWND lblSIR = nullptr;
+    HFONT headingFont = nullptr;
+    HFONT linkFont = nullptr;
+    HCURSOR handCursor = nullptr;
+    bool running = false;  // a link's run of the device program is waiting
+};
+
+SendWindow* StateOf(HWND window) { return WindowState<SendWindow>(window); }
 
 struct LabelDesign {
     ControlId id;
@@ -69,18 +94,63 @@ bool IsLink(const SendWindow& form, HWND control) {
                        control == form.lblSIR);
 }
 
-// The five steps every link runs with its own switch.
+void SetLinksEnabled(SendWindow& form, bool enabled) {
+    for (HWND link : {form.lbFUNC, form.lblDATA, form.lblHOR, form.lblSIR}) {
+        if (link) EnableWindow(link, enabled);
+    }
+}
+
+void ReleaseResources(SendWindow& form) {
+    if (form.headingFont) DeleteObject(form.headingFont);
+    if (form.linkFont) DeleteObject(form.linkFont);
+    if (form.handCursor) DestroyCursor(form.handCursor);
+}
+
+// The five steps every link runs with its own switch. The window may be closed during the
+// wait: its state then outlives it until the run is over (see WM_NCDESTROY), and only the
+// pointer is left to restore.
 void RunLinkAction(SendWindow& form, std::string_view deviceSwitch) {
     SetWaitCursor(true);
     SetLinksEnabled(form, false);
-    const bool ran = RunDeviceProgram(*form.context, deviceSwitch);
-    // The window may have been closed during the wait: then only the pointer is left to restore.
-    if (form.frmENVIA) SetLinksEnabled(form, true);
-    SetWaitCursor(false);
-    if (!ran && form.frmENVIA) {
-        form.messages->ShowError(DeviceStartFailedMessage(DeviceProgramPath(*form.context)) +
-                                 " Nenhum dado foi enviado ao relógio.");
+    form.running = true;
+    const bool ran = RunDeviceProgram(form.context, deviceSwitch);
+    form.running = false;
+    if (!form.frmENVIA) {
+        SetWaitCursor(false);
+        delete &form;
+        return;
     }
+    SetLinksEnabled(form, true);
+    SetWaitCursor(false);
+    if (!ran) form.messages.ShowError(SendDeviceStartFailedMessage(DeviceProgramPath(form.context)));
+}
+
+void lblDATA_Click(SendWindow& form) { RunLinkAction(form, "/d"); }
+void lbFUNC_Click(SendWindow& form) { RunLinkAction(form, "/f"); }
+void lblHOR_Click(SendWindow& form) { RunLinkAction(form, "/h"); }
+void lblSIR_Click(SendWindow& form) { RunLinkAction(form, "/s"); }
+
+void Form_Load(SendWindow& form) { CenterForm(form.frmENVIA); }
+
+// The close always goes ahead and saves nothing; it is the program's last window.
+void Form_Unload(SendWindow& form) {
+    form.frmENVIA = nullptr;
+    form.Label14 = form.lblDATA = form.lbFUNC = form.lblHOR = form.lblSIR = nullptr;
+    PostQuitMessage(0);
+}
+
+bool CreateControls(SendWindow& form) {
+    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(form.frmENVIA, GWLP_HINSTANCE));
+    form.headingFont = CreateDesignFont(L"Tahoma", kFontPoints, true, false, form.dpi);
+    form.linkFont = CreateDesignFont(L"MS Sans Serif", kFontPoints, false, true, form.dpi);
+    form.handCursor = CreateHandCursor(instance);
+    form.Label14 = CreateLabel(form.frmENVIA, instance, kLabel14Design, form.headingFont, 0, form.dpi);
+    HWND* links[] = {&form.lblDATA, &form.lbFUNC, &form.lblHOR, &form.lblSIR};
+    for (std::size_t i = 0; i < std::size(links); ++i) {
+        // SS_NOTIFY: a click raises STN_CLICKED; no WS_TABSTOP: the links take no focus.
+        *links[i] = CreateLabel(form.frmENVIA, instance, kLinkDesigns[i], form.linkFont, SS_NOTIFY, form.dpi);
+    }
+    return form.Label14 && form.lblDATA && form.lbFUNC && form.lblHOR && form.lblSIR;
 }
 
 void OnCommand(SendWindow& form, WPARAM wParam, LPARAM lParam) {
@@ -116,24 +186,14 @@ bool OnSetCursor(const SendWindow& form, HWND over, WORD hitTest) {
     return false;
 }
 
-void ReleaseResources(SendWindow& form) {
-    if (form.headingFont) DeleteObject(form.headingFont);
-    if (form.linkFont) DeleteObject(form.linkFont);
-    if (form.handCursor) DestroyCursor(form.handCursor);
-    form.headingFont = nullptr;
-    form.linkFont = nullptr;
-    form.handCursor = nullptr;
-}
-
 LRESULT CALLBACK SendWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* form = reinterpret_cast<SendWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message == WM_NCCREATE) AdoptWindowState<SendWindow>(window, lParam)->frmENVIA = window;
+    SendWindow* form = StateOf(window);
     if (!form) return DefWindowProcW(window, message, wParam, lParam);
 
     switch (message) {
+    case WM_CREATE:
+        return CreateControls(*form) ? 0 : -1;
     case WM_COMMAND:
         OnCommand(*form, wParam, lParam);
         return 0;
@@ -146,10 +206,13 @@ LRESULT CALLBACK SendWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         Form_Unload(*form);
         return 0;
     case WM_NCDESTROY:
-        // The controls are gone too: their fonts and the cursor can go.
+        // The controls are gone too: their fonts and the cursor can go. A link's run that is
+        // still waiting frees the state itself when its wait is over.
         ReleaseResources(*form);
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        break;
+        form->frmENVIA = nullptr;
+        ReleaseWindowState(window);
+        if (!form->running) delete form;
+        return 0;
     default:
         break;
     }
@@ -158,61 +221,23 @@ LRESULT CALLBACK SendWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 }  // namespace
 
-bool ShowSendWindow(SendWindow& form, HINSTANCE instance, const StationContext& context, OperatorMessages& messages) {
-    form.context = &context;
-    form.messages = &messages;
+HWND OpenSendWindow(HINSTANCE instance, const StationContext& context, OperatorMessages& messages) {
+    const auto background = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+    if (!RegisterWindowClass(instance, kClassName, SendWindowProc, background)) return nullptr;
 
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = SendWindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kClassName;
-    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
-
-    const int dpi = ScreenDpi();
-    RECT outer{0, 0, TwipsToPixels(kClientWidth, dpi), TwipsToPixels(kClientHeight, dpi)};
+    auto state = std::make_unique<SendWindow>(SendWindow{context, messages});
+    state->dpi = ScreenDpi();
+    RECT outer{0, 0, TwipsToPixels(kClientWidth, state->dpi), TwipsToPixels(kClientHeight, state->dpi)};
     AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
-    form.frmENVIA = CreateWindowExW(kExStyle, kClassName, kSendWindowCaption, kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                                    outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, instance,
-                                    &form);
-    if (!form.frmENVIA) return false;
+    HWND window = CreateWindowExW(kExStyle, kClassName, kSendWindowCaption, kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, instance,
+                                  &state);
+    if (!window) return nullptr;  // a window that failed WM_CREATE has already freed its state
 
-    form.headingFont = CreateDesignFont(L"Tahoma", kFontPoints, true, false, dpi);
-    form.linkFont = CreateDesignFont(L"MS Sans Serif", kFontPoints, false, true, dpi);
-    form.handCursor = CreateHandCursor(instance);
-    form.Label14 = CreateLabel(form.frmENVIA, instance, kLabel14Design, form.headingFont, 0, dpi);
-    HWND* links[] = {&form.lblDATA, &form.lbFUNC, &form.lblHOR, &form.lblSIR};
-    for (std::size_t i = 0; i < std::size(links); ++i) {
-        // SS_NOTIFY: a click raises STN_CLICKED; no WS_TABSTOP: the links take no focus.
-        *links[i] = CreateLabel(form.frmENVIA, instance, kLinkDesigns[i], form.linkFont, SS_NOTIFY, dpi);
-    }
-
-    Form_Load(form);
-    ShowWindow(form.frmENVIA, SW_SHOW);
-    UpdateWindow(form.frmENVIA);
-    return true;
-}
-
-void Form_Load(SendWindow& form) { CenterForm(form.frmENVIA); }
-
-void Form_Unload(SendWindow& form) {
-    // The close always goes ahead and saves nothing; it is the program's last window.
-    form.frmENVIA = nullptr;
-    form.Label14 = form.lblDATA = form.lbFUNC = form.lblHOR = form.lblSIR = nullptr;
-    PostQuitMessage(0);
-}
-
-void lblDATA_Click(SendWindow& form) { RunLinkAction(form, "/d"); }
-void lbFUNC_Click(SendWindow& form) { RunLinkAction(form, "/f"); }
-void lblHOR_Click(SendWindow& form) { RunLinkAction(form, "/h"); }
-void lblSIR_Click(SendWindow& form) { RunLinkAction(form, "/s"); }
-
-void SetLinksEnabled(SendWindow& form, bool enabled) {
-    for (HWND link : {form.lbFUNC, form.lblDATA, form.lblHOR, form.lblSIR}) {
-        if (link) EnableWindow(link, enabled);
-    }
+    Form_Load(*StateOf(window));
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+    return window;
 }
 
 }  // namespace lux

@@ -81,8 +81,6 @@ TEST(RunDeviceProgram, FailsAtOnceWhenTheProgramCannotBeStarted) {
     const ULONGLONG start = GetTickCount64();
     EXPECT_FALSE(RunDeviceProgram(ContextIn(host.path()), "/d"));
     EXPECT_LT(GetTickCount64() - start, 500u);
-    EXPECT_EQ(DeviceStartFailedMessage(fs::path(L"C:\\Host\\LuxOrbita\\Luxorbita.exe")),
-              "Não foi possível iniciar o programa C:\\Host\\LuxOrbita\\Luxorbita.exe.");
 }
 
 TEST(Pause, LastsItsTimeAndTakesNoneForNothingOrNonsense) {

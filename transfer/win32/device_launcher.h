@@ -11,8 +11,6 @@
 
 #include "station_context.h"
 
-#include <filesystem>
-#include <string>
 #include <string_view>
 
 namespace lux {
@@ -21,9 +19,6 @@ namespace lux {
 // true once its window has gone; false at once, with nothing waited for, when it could
 // not be started. The caller tells the operator.
 bool RunDeviceProgram(const StationContext& context, std::string_view deviceSwitch);
-
-// "Não foi possível iniciar o programa <path>." for a device program that could not be started.
-std::string DeviceStartFailedMessage(const std::filesystem::path& program);
 
 // Waits `seconds` while processing the program's window messages. A WM_QUIT that arrives
 // meanwhile is posted again when the pause is over, so the program still ends.

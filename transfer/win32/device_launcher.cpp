@@ -3,7 +3,6 @@
 
 #include "device_program.h"
 #include "message_loop.h"
-#include "path_text.h"
 
 #include <windows.h>
 
@@ -50,10 +49,6 @@ bool RunDeviceProgram(const StationContext& context, std::string_view deviceSwit
         Pause(kTestPeriodSeconds);
     } while (WindowExists(kDeviceWindowTitle));
     return true;
-}
-
-std::string DeviceStartFailedMessage(const std::filesystem::path& program) {
-    return "Não foi possível iniciar o programa " + PathText(program) + ".";
 }
 
 void Pause(float seconds) {

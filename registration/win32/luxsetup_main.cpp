@@ -1,7 +1,7 @@
 // luxsetup: registers the LuxOrbita clock in the host program's database. It runs once,
 // from the host's folder, without a window of its own beyond the hidden application
 // window "luxsetup"; the only thing the operator may see is a message box "Erro: ...".
-#include "ado_connection_win32.h"
+#include "ado_connection.h"
 #include "application_window.h"
 #include "message_box_messages.h"
 #include "operator_messages.h"
@@ -46,7 +46,7 @@ int RunRegistration(HINSTANCE instance) {
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     try {
         return RunRegistration(instance);
     } catch (...) {

@@ -27,8 +27,6 @@ void SetWaitCursor(bool set) {
     RefreshCursorUnderMouse();
 }
 
-bool WaitCursorSet() { return waitCursorSet; }
-
 bool ShowWaitCursorIfSet() {
     if (!waitCursorSet) return false;
     SetCursor(LoadCursorW(nullptr, IDC_WAIT));

@@ -8,7 +8,6 @@ namespace lux {
 
 // Sets or clears the wait cursor and updates the cursor under the mouse at once.
 void SetWaitCursor(bool set);
-bool WaitCursorSet();
 
 // For WM_SETCURSOR: shows the hourglass and returns true while the wait cursor is set
 // (the window procedure then returns TRUE); false leaves the cursor to the window.

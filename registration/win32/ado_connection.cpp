@@ -1,4 +1,4 @@
-#include "ado_connection_win32.h"
+#include "ado_connection.h"
 
 #include "wide_text.h"
 
