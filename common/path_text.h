@@ -1,4 +1,6 @@
-// A path as UTF-8 text, for the messages that name a file.
+// A path as UTF-8 text, for the messages that name a file. It never throws: a Windows file
+// name that is not valid UTF-16 (an unpaired surrogate, which NTFS allows) shows U+FFFD
+// where the broken character stands.
 #pragma once
 
 #include <filesystem>
@@ -6,9 +8,6 @@
 
 namespace lux {
 
-inline std::string PathText(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
+std::string PathText(const std::filesystem::path& path);
 
 }  // namespace lux

@@ -69,6 +69,11 @@ std::optional<std::uint8_t> ReadStationSettings(const std::filesystem::path& fil
 
 std::optional<StationContext> LoadStationSettings(const std::filesystem::path& executableFolder,
                                                   std::string_view argumentText, OperatorMessages& messages) {
+    if (executableFolder.empty()) {
+        // Every file would otherwise be looked for in the current drive's root.
+        messages.ShowError(kProgramFolderUnknownMessage);
+        return std::nullopt;
+    }
     StationContext context;
     context.AppDirectory = AppDirectoryOf(executableFolder);
     if (!ParseEquipmentArgument(argumentText, context, messages)) return std::nullopt;

@@ -20,6 +20,8 @@ struct StationContext {
 };
 
 inline constexpr std::string_view kMissingEquipmentMessage = "Número do equipamento não informado!";
+inline constexpr std::string_view kProgramFolderUnknownMessage =
+    "Não foi possível localizar a pasta do programa. Nenhum arquivo foi lido ou gravado.";
 
 // The executable's folder with exactly one trailing separator (a drive root keeps its one).
 std::filesystem::path AppDirectoryOf(const std::filesystem::path& executableFolder);
@@ -44,8 +46,9 @@ std::optional<std::uint8_t> ReadPortLine(std::string_view line);
 // other keys change nothing. Nothing when the file exists but cannot be read.
 std::optional<std::uint8_t> ReadStationSettings(const std::filesystem::path& file, std::uint8_t port);
 
-// Builds the whole context. Nothing when the equipment number is missing or invalid:
-// the message has been shown and the program must end without touching any file.
+// Builds the whole context. Nothing when the executable's folder is unknown (empty) or the
+// equipment number is missing or invalid: the message has been shown and the program must
+// end without touching any file.
 std::optional<StationContext> LoadStationSettings(const std::filesystem::path& executableFolder,
                                                   std::string_view argumentText, OperatorMessages& messages);
 

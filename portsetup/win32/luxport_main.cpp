@@ -2,15 +2,15 @@
 // it shows frmCONFIG_LUXORBITA, in which the operator stores the clock's serial port, and
 // ends when that window closes. The window builds the station context when it loads.
 #include "application_window.h"
+#include "dll_search_order.h"
 #include "message_box_messages.h"
 #include "message_loop.h"
 #include "port_window.h"
+#include "unexpected_failure.h"
 
 #include <windows.h>
 
 namespace lux {
-
-namespace {
 
 constexpr wchar_t kProgramName[] = L"luxport";
 
@@ -26,8 +26,9 @@ int StartPortSetup(HINSTANCE instance) {
     return exitCode;
 }
 
-}  // namespace
-
 }  // namespace lux
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) { return lux::StartPortSetup(instance); }
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    lux::RestrictDllSearchToSystem();
+    return lux::RunProgramGuarded(lux::kProgramName, lux::StartPortSetup, instance);
+}

@@ -10,6 +10,7 @@
 #include "station_context.h"
 #include "startup_facts.h"
 #include "twips.h"
+#include "unexpected_failure.h"
 #include "wide_text.h"
 #include "window_class.h"
 
@@ -53,6 +54,10 @@ struct PortWindow {
     HWND cmdENVIAR = nullptr;
     HFONT font = nullptr;
     HWND lastFocus = nullptr;  // the control that gets the focus back when the window is activated
+    // A click on "Enviar" may show a message box, whose own message loop lets a WM_CLOSE
+    // from another program through: the close waits until the click has been handled.
+    bool handlingClick = false;
+    bool closeWhenHandled = false;
 };
 
 PortWindow* StateOf(HWND window) { return WindowState<PortWindow>(window); }
@@ -132,7 +137,7 @@ void cmdENVIAR_Click(PortWindow& w) {
     const PortSaveResult result = SavePortSettings(w.context, text, w.messages);
     if (writing) EnableWindow(w.cmdENVIAR, TRUE);
     if (result == PortSaveResult::Saved) {
-        DestroyWindow(w.form);
+        w.closeWhenHandled = true;
         return;
     }
     // Disabling the focused button took the focus away; give it back.
@@ -145,8 +150,14 @@ LRESULT OnCommand(PortWindow& w, WPARAM wParam, LPARAM lParam) {
     // Enter and Esc arrive as IDOK and IDCANCEL without a control: no button answers them.
     const HWND control = reinterpret_cast<HWND>(lParam);
     if (!control || HIWORD(wParam) != BN_CLICKED) return 0;
-    if (control == w.cmdENVIAR) cmdENVIAR_Click(w);
-    else if (control == w.cmdFECHAR) cmdFECHAR_Click(w);
+    if (control == w.cmdENVIAR) {
+        w.handlingClick = true;
+        cmdENVIAR_Click(w);
+        w.handlingClick = false;
+        if (w.closeWhenHandled) DestroyWindow(w.form);  // frees `w`
+    } else if (control == w.cmdFECHAR) {
+        cmdFECHAR_Click(w);
+    }
     return 0;
 }
 
@@ -178,7 +189,7 @@ LRESULT OnControlColor(PortWindow& w, UINT message, WPARAM wParam, LPARAM lParam
     return DefWindowProcW(w.form, message, wParam, lParam);
 }
 
-LRESULT CALLBACK PortWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT HandlePortWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) AdoptWindowState<PortWindow>(window, lParam)->form = window;
     PortWindow* w = StateOf(window);
     if (!w) return DefWindowProcW(window, message, wParam, lParam);
@@ -190,6 +201,12 @@ LRESULT CALLBACK PortWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return OnCommand(*w, wParam, lParam);
     case WM_ACTIVATE:
         return OnActivate(*w, wParam);
+    case WM_CLOSE:
+        if (w->handlingClick) {
+            w->closeWhenHandled = true;
+            return 0;
+        }
+        break;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
         return OnControlColor(*w, message, wParam, lParam);
@@ -209,7 +226,7 @@ LRESULT CALLBACK PortWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 HWND OpenPortWindow(HINSTANCE instance, OperatorMessages& messages) {
     const auto background = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-    if (!RegisterWindowClass(instance, kClassName, PortWindowProc, background)) return nullptr;
+    if (!RegisterWindowClass(instance, kClassName, GuardedWindowProc<HandlePortWindowMessage>, background)) return nullptr;
 
     const int dpi = ScreenDpi();
     RECT outer{0, 0, TwipsToPixels(kClientWidth, dpi), TwipsToPixels(kClientHeight, dpi)};

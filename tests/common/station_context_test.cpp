@@ -98,6 +98,12 @@ TEST(LoadStationSettings, InvalidNumberEndsBeforeAnyFileIsRead) {
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
+TEST(LoadStationSettings, AnUnknownProgramFolderIsRefusedRatherThanTheDriveRoot) {
+    test::RecordingMessages messages;
+    EXPECT_FALSE(LoadStationSettings({}, "3 R", messages));
+    EXPECT_EQ(messages.errors, std::vector<std::string>{std::string(kProgramFolderUnknownMessage)});
+}
+
 TEST(LoadStationSettings, UnreadableSettingsFileIsReported) {
     test::TempFolder folder;
     test::RecordingMessages messages;

@@ -7,6 +7,7 @@
 #include "application_window.h"
 #include "device_launcher.h"
 #include "device_program.h"
+#include "dll_search_order.h"
 #include "message_box_messages.h"
 #include "message_loop.h"
 #include "receive_preparation.h"
@@ -16,14 +17,15 @@
 #include "station_context.h"
 #include "transfer_messages.h"
 #include "transfer_mode.h"
+#include "unexpected_failure.h"
 
 #include <windows.h>
 
 namespace lux {
 
-namespace {
-
 constexpr wchar_t kProgramName[] = L"luxsend";
+
+namespace {
 
 int RunReceiveMode(const StationContext& context, OperatorMessages& messages) {
     if (const std::optional<std::string> failure = PrepareReceiveFiles(context)) {
@@ -46,6 +48,8 @@ int RunSendMode(HINSTANCE instance, const StationContext& context, OperatorMessa
     return RunMessageLoop();
 }
 
+}  // namespace
+
 // The startup procedure: the application window, the station context, then the mode.
 int StartTransfer(HINSTANCE instance) {
     HWND applicationWindow = CreateApplicationWindow(instance, kProgramName);
@@ -63,8 +67,9 @@ int StartTransfer(HINSTANCE instance) {
     return exitCode;
 }
 
-}  // namespace
-
 }  // namespace lux
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) { return lux::StartTransfer(instance); }
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    lux::RestrictDllSearchToSystem();
+    return lux::RunProgramGuarded(lux::kProgramName, lux::StartTransfer, instance);
+}

@@ -9,6 +9,7 @@
 #include "hand_cursor.h"
 #include "transfer_messages.h"
 #include "twips.h"
+#include "unexpected_failure.h"
 #include "wait_cursor.h"
 #include "wide_text.h"
 #include "window_class.h"
@@ -186,7 +187,7 @@ bool OnSetCursor(const SendWindow& form, HWND over, WORD hitTest) {
     return false;
 }
 
-LRESULT CALLBACK SendWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT HandleSendWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) AdoptWindowState<SendWindow>(window, lParam)->frmENVIA = window;
     SendWindow* form = StateOf(window);
     if (!form) return DefWindowProcW(window, message, wParam, lParam);
@@ -223,7 +224,7 @@ LRESULT CALLBACK SendWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 HWND OpenSendWindow(HINSTANCE instance, const StationContext& context, OperatorMessages& messages) {
     const auto background = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-    if (!RegisterWindowClass(instance, kClassName, SendWindowProc, background)) return nullptr;
+    if (!RegisterWindowClass(instance, kClassName, GuardedWindowProc<HandleSendWindowMessage>, background)) return nullptr;
 
     auto state = std::make_unique<SendWindow>(SendWindow{context, messages});
     state->dpi = ScreenDpi();

@@ -56,7 +56,9 @@ int ScreenDpi() {
 class Luxport {
 public:
     // `settings`: the content of Config07.ini before the start, or no file.
-    explicit Luxport(std::optional<std::string> settings, const std::wstring& arguments = L"7") {
+    explicit Luxport(std::optional<std::string> settings, const std::wstring& arguments = L"7",
+                     const std::string& folderHint = "host")
+        : host_(folderHint) {
         exe_ = host_.CopyProgram(kLuxport, "luxport.exe");
         if (settings) test::WriteBytes(SettingsFile(), *settings);
         run_ = std::make_unique<ProgramRun>(exe_, arguments);
@@ -277,6 +279,34 @@ TEST(PortWindow, ATextThatIsNotAPortIsRefusedTheWindowStaysAndFecharWritesNothin
     ClickButton(luxport.cmdFECHAR);
     ASSERT_TRUE(EndedCleanly(luxport));
     EXPECT_EQ(luxport.Settings(), "Porta:3\r\n");
+}
+
+TEST(PortWindow, ACloseAskedForWhileAMessageIsShownWaitsForTheOperatorsOk) {
+    // Another program asks the window to close while the port message is up: the window
+    // stays until OK has been pressed, then closes without writing, and the program ends
+    // normally.
+    Luxport luxport("Porta:3\r\n");
+    ASSERT_TRUE(luxport.Open());
+    luxport.Type(L"x");
+    ClickButton(luxport.cmdENVIAR);
+    const std::optional<MessageBoxInfo> box = WaitForMessageBox(luxport.run().ProcessId(), kActionTimeout);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text, kPortMessage);
+    e2e::CloseWindow(luxport.form);
+    Sleep(300);
+    EXPECT_TRUE(IsWindow(luxport.form)) << "closed under the message box";
+    PressOk(box->handle);
+    EXPECT_TRUE(EndedCleanly(luxport));
+    EXPECT_EQ(luxport.Settings(), "Porta:3\r\n");
+}
+
+TEST(PortWindow, StoresThePortInAHostFolderNamedWithAccents) {
+    Luxport luxport(std::nullopt, L"7", "Relógio Ponto Açaí");
+    ASSERT_TRUE(luxport.Open());
+    luxport.Type(L"5");
+    ClickButton(luxport.cmdENVIAR);
+    ASSERT_TRUE(EndedCleanly(luxport));
+    EXPECT_EQ(luxport.Settings(), "Porta:5\r\n");
 }
 
 TEST(PortWindow, NoMoreThanTwoCharactersCanBeTypedOrPasted) {

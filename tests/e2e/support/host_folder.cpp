@@ -13,7 +13,7 @@ HostFolder::HostFolder(const std::string& nameHint) {
     static std::atomic<unsigned> counter{0};
     const std::string name = "lux-e2e-" + std::to_string(GetCurrentProcessId()) + "-" +
                              std::to_string(GetTickCount64()) + "-" + std::to_string(counter++) + " " + nameHint;
-    path_ = std::filesystem::temp_directory_path() / name;
+    path_ = std::filesystem::temp_directory_path() / std::u8string(name.begin(), name.end());
     std::filesystem::create_directories(path_);
 }
 

@@ -10,7 +10,8 @@ namespace lux::e2e {
 
 class HostFolder {
 public:
-    // `nameHint` becomes part of the folder's name (a space in it tests paths with spaces).
+    // `nameHint` (UTF-8) becomes part of the folder's name: a space or an accent in it tests
+    // paths with spaces or accents.
     explicit HostFolder(const std::string& nameHint = "host");
     ~HostFolder();
     HostFolder(const HostFolder&) = delete;

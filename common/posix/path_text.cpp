@@ -1,0 +1,8 @@
+// On POSIX a path's native form is already the bytes a message shows.
+#include "path_text.h"
+
+namespace lux {
+
+std::string PathText(const std::filesystem::path& path) { return path.native(); }
+
+}  // namespace lux
