@@ -55,7 +55,6 @@ const std::vector<Member> kConnectionMembers = {
     {L"Close", kConnectionClose, MemberKind::Method, {}},
 };
 
-class Recordset;
 IDispatch* NewRecordsetOn(std::vector<std::wstring> columns, std::vector<std::vector<FixtureValue>> rows);
 
 class Connection final : public DispatchObject {
