@@ -4,6 +4,7 @@
 // machine and the tests. Every failure carries the database's own description.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,16 @@ private:
 using DatabaseStatus = DatabaseResult<std::monostate>;
 inline DatabaseStatus Succeeded() { return std::monostate{}; }
 
+// An OLE DB connection string, kept in its two kinds of text: the settings text, bytes in the
+// Windows code page as dz_config.ini holds them (the "-x" values decoded into the same code
+// page), and, for an Access database, the database file, a path joined behind that text in
+// its own form (wide on Windows). The side that hands it to the provider turns each part
+// into the provider's characters with the conversion of its kind; the two are never mixed.
+struct ConnectionString {
+    std::string settingsText;
+    std::filesystem::path databaseFile;  // Access only; empty for the server forms
+};
+
 // A column's value in the current row: its text, or nothing for null.
 using ColumnValue = std::optional<std::string>;
 
@@ -57,7 +68,7 @@ class DatabaseConnection {
 public:
     virtual ~DatabaseConnection() = default;
     // Opens the connection: empty user name and password, unspecified options.
-    virtual DatabaseStatus Open(const std::string& connectionString) = 0;
+    virtual DatabaseStatus Open(const ConnectionString& connectionString) = 0;
     // The tables schema: one row per table, its name in column "table_name".
     virtual DatabaseResult<std::unique_ptr<DatabaseRecordset>> OpenTables() = 0;
     // A forward-only, read-only recordset on `query`.

@@ -6,6 +6,8 @@
 // appended with a separator of its own in front: folder + "\dz_config.ini" on Windows.
 #pragma once
 
+#include "database_connection.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -50,10 +52,11 @@ std::optional<DatabaseSettings> ReadDatabaseSettings(const std::filesystem::path
                                                      std::int16_t scrambleOffset);
 
 // The connection string for `settings`. For Access, the data source is the first of
-// kemb.dat, halvent.dat, halvent.mdb found in `directory`, else kemb.mdb. The SQL Server
-// and Oracle forms end in ";" + ConnectionExtras, also when the extras are empty.
+// kemb.dat, halvent.dat, halvent.mdb found in `directory`, else kemb.mdb: the settings text
+// ends in "Data Source=" and the file follows. The SQL Server and Oracle forms are settings
+// text alone and end in ";" + ConnectionExtras, also when the extras are empty.
 // The result may carry a password: never print or log it.
-std::string BuildConnectionString(const DatabaseSettings& settings, const std::filesystem::path& directory);
+ConnectionString BuildConnectionString(const DatabaseSettings& settings, const std::filesystem::path& directory);
 
 // The host file `name` in `directory`: the folder's text, one separator, the name.
 std::filesystem::path HostFilePath(const std::filesystem::path& directory, std::string_view name);

@@ -116,19 +116,19 @@ SqliteConnection::~SqliteConnection() {
     if (db_) sqlite3_close_v2(db_);
 }
 
-DatabaseStatus SqliteConnection::Open(const std::string& connectionString) {
+DatabaseStatus SqliteConnection::Open(const ConnectionString& connectionString) {
     if (db_) return DatabaseFailure{"A operação não é permitida com o objeto aberto."};
-    const std::optional<std::string> provider = ConnectionProperty(connectionString, "Provider");
+    const std::optional<std::string> provider = ConnectionProperty(connectionString.settingsText, "Provider");
     if (!provider) return DatabaseFailure{"A cadeia de conexão não informa o provedor."};
     if (!EqualIgnoringCase(*provider, "Microsoft.Jet.OLEDB.4.0")) {
         return DatabaseFailure{"O provedor " + *provider + " não está instalado nesta máquina."};
     }
-    const std::optional<std::string> file = ConnectionProperty(connectionString, "Data Source");
-    if (!file || file->empty()) return DatabaseFailure{"A cadeia de conexão não informa o arquivo do banco de dados."};
+    const std::string file = connectionString.databaseFile.string();
+    if (file.empty()) return DatabaseFailure{"A cadeia de conexão não informa o arquivo do banco de dados."};
 
     sqlite3* db = nullptr;
     // Read-write, never created: a missing database file is an error, as with Jet.
-    const int result = sqlite3_open_v2(file->c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int result = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (result != SQLITE_OK) {
         DatabaseFailure failure = Failure(db);
         sqlite3_close_v2(db);

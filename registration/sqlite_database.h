@@ -1,7 +1,7 @@
 // The SQLite stand-in for the host database on machines without the OLE DB providers.
 //
 // A Jet connection string ("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=<file>") opens
-// that file as an SQLite database; the file must already exist, as Jet refuses a missing
+// its database file as an SQLite database; the file must already exist, as Jet refuses a missing
 // database, so it is opened read-write and never created. The SQL Server and Oracle
 // providers report that they are not installed. Errors carry SQLite's own description.
 #pragma once
@@ -19,7 +19,7 @@ public:
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
-    DatabaseStatus Open(const std::string& connectionString) override;
+    DatabaseStatus Open(const ConnectionString& connectionString) override;
     DatabaseResult<std::unique_ptr<DatabaseRecordset>> OpenTables() override;
     DatabaseResult<std::unique_ptr<DatabaseRecordset>> OpenQuery(const std::string& query) override;
     DatabaseStatus Execute(const std::string& statement) override;

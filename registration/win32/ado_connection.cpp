@@ -1,5 +1,6 @@
 #include "ado_connection.h"
 
+#include "code_page_text.h"
 #include "wide_text.h"
 
 #include <objbase.h>
@@ -50,11 +51,13 @@ struct Variant {
     Variant(const Variant&) = delete;
     Variant& operator=(const Variant&) = delete;
 
-    static void Text(Variant& v, std::string_view utf8) {
-        const std::wstring wide = WideText(utf8);
+    // A BSTR of UTF-16 text.
+    static void Wide(Variant& v, std::wstring_view wide) {
         v.value.vt = VT_BSTR;
         v.value.bstrVal = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
     }
+    // A BSTR of one of our own texts (statements, queries, column names): UTF-8.
+    static void Text(Variant& v, std::string_view utf8) { Wide(v, WideText(utf8)); }
 };
 
 VARIANT Long(long number) {
@@ -210,20 +213,26 @@ std::unique_ptr<DatabaseRecordset> Wrap(Dispatch recordset) {
     return std::make_unique<AdoRecordset>(std::move(recordset));
 }
 
+// The provider's connection string: the settings text from the Windows code page, and the
+// database file joined in its own wide form.
+std::wstring ProviderConnectionString(const ConnectionString& connectionString) {
+    return WideFromCodePage(connectionString.settingsText) + connectionString.databaseFile.native();
+}
+
 }  // namespace
 
 AdoConnection::~AdoConnection() {
     if (connection_) connection_->Release();
 }
 
-DatabaseStatus AdoConnection::Open(const std::string& connectionString) {
+DatabaseStatus AdoConnection::Open(const ConnectionString& connectionString) {
     if (!connection_) {
         DatabaseResult<Dispatch> created = CreateObject(L"ADODB.Connection");
         if (!created) return DatabaseFailure{created.Error()};
         connection_ = created.Value().release();
     }
     Variant text, user, password;
-    Variant::Text(text, connectionString);
+    Variant::Wide(text, ProviderConnectionString(connectionString));
     Variant::Text(user, "");
     Variant::Text(password, "");
     return Call(connection_, L"Open", {text.value, user.value, password.value, Long(kOptionsUnspecified)});

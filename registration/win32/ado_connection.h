@@ -1,7 +1,8 @@
 // The host database through ActiveX Data Objects: "ADODB.Connection" and "ADODB.Recordset"
 // called late-bound through IDispatch, with the arguments the host's providers (Jet 4.0,
-// SQL Server, Oracle) are used with. Failures carry the description ADO and the provider
-// give. COM must be initialised on the calling thread.
+// SQL Server, Oracle) are used with. The connection string reaches the provider with the
+// settings text read in the Windows ANSI code page. Failures carry the description ADO and
+// the provider give. COM must be initialised on the calling thread.
 #pragma once
 
 #include "database_connection.h"
@@ -18,7 +19,7 @@ public:
     AdoConnection& operator=(const AdoConnection&) = delete;
 
     // Connection.Open(connectionString, "", "", adConnectUnspecified)
-    DatabaseStatus Open(const std::string& connectionString) override;
+    DatabaseStatus Open(const ConnectionString& connectionString) override;
     // Connection.OpenSchema(adSchemaTables)
     DatabaseResult<std::unique_ptr<DatabaseRecordset>> OpenTables() override;
     // Recordset.Open(query, connection, adOpenForwardOnly, adLockReadOnly, -1)

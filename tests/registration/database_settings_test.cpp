@@ -167,9 +167,9 @@ TEST(BuildConnectionString, AccessTakesTheFirstDatabaseFileFound) {
         test::TempFolder folder;
         for (const std::string& file : files) test::WriteBytes(folder / file, "");
         const DatabaseSettings settings = *ReadDatabaseSettings(folder.path(), 0);
-        EXPECT_EQ(BuildConnectionString(settings, folder.path()),
-                  "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + PathText(folder.path()) + kSep + dataSource)
-            << dataSource;
+        const ConnectionString connection = BuildConnectionString(settings, folder.path());
+        EXPECT_EQ(connection.settingsText, "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") << dataSource;
+        EXPECT_EQ(PathText(connection.databaseFile), PathText(folder.path()) + kSep + dataSource) << dataSource;
     }
 }
 
@@ -177,8 +177,7 @@ TEST(BuildConnectionString, ADriveRootKeepsItsSeparator) {
     const std::filesystem::path root = std::filesystem::temp_directory_path().root_path();
     ASSERT_EQ(PathText(root).back(), kSep.back());
     DatabaseSettings settings;
-    const std::string expected = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + PathText(root) + kSep;
-    EXPECT_EQ(BuildConnectionString(settings, root).substr(0, expected.size()), expected);
+    EXPECT_EQ(PathText(BuildConnectionString(settings, root).databaseFile), PathText(root) + kSep + "kemb.mdb");
 }
 
 TEST(BuildConnectionString, ServerFormsEndInTheExtrasBehindASemicolon) {
@@ -191,13 +190,18 @@ TEST(BuildConnectionString, ServerFormsEndInTheExtrasBehindASemicolon) {
         {"tipo_banco: oracle\r\nservidor: ORA1\r\nnomes_bancos: b\r\nconexao: User ID=ponto;Password=x\r\n",
          "Provider=OraOLEDB.Oracle.1;Persist Security Info=True;Data Source=ora1;User ID=ponto;Password=x"},
         {"tipo_banco: oracle\r\n", "Provider=OraOLEDB.Oracle.1;Persist Security Info=True;Data Source=;"},
+        // Code-page bytes (\xC7 is Ç, \xE3 is ã in Windows-1252) reach the string as the file holds them.
+        {"tipo_banco: sql server\r\nservidor: SERVI\xC7O\r\nnomes_bancos: Gest\xE3o\r\nconexao: Password=p\xE9\r\n",
+         "Provider=SQLOLEDB.1;Initial Catalog=Gest\xE3o;Data Source=servi\xC7o;Password=p\xE9"},
     };
     for (const auto& [lines, expected] : cases) {
         test::TempFolder folder;
         test::WriteBytes(folder / "velorin.exe", "");
         test::WriteBytes(folder / "kemb.dat", "");  // not used by the server forms
         test::WriteBytes(folder / "dz_config.ini", lines);
-        EXPECT_EQ(BuildConnectionString(*ReadDatabaseSettings(folder.path(), 0), folder.path()), expected) << lines;
+        const ConnectionString connection = BuildConnectionString(*ReadDatabaseSettings(folder.path(), 0), folder.path());
+        EXPECT_EQ(connection.settingsText, expected) << lines;
+        EXPECT_TRUE(connection.databaseFile.empty()) << lines;
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "database_connection.h"
+#include "path_text.h"
 
 #include <map>
 #include <string>
@@ -29,8 +30,8 @@ public:
     std::map<std::string, ScriptedQuery> queries;          // query text -> its answer
     std::map<std::string, std::string> failingStatements;  // statement text -> description
 
-    DatabaseStatus Open(const std::string& connectionString) override {
-        log.push_back("open " + connectionString);
+    DatabaseStatus Open(const ConnectionString& connectionString) override {
+        log.push_back("open " + connectionString.settingsText + PathText(connectionString.databaseFile));
         if (!openFails.empty()) return DatabaseFailure{openFails};
         return Succeeded();
     }

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Nothing means a "-x" value that could not be descrambled: the run ends there.
     const std::optional<lux::DatabaseSettings> settings = lux::ReadDatabaseSettings(folder, offset);
     if (!settings) return 0;
-    const std::string connection = lux::BuildConnectionString(*settings, folder);
+    const std::string connection = lux::BuildConnectionString(*settings, folder).settingsText;
     Require(connection.starts_with("Provider="));
     if (settings->Kind != lux::DatabaseKind::Access) Require(connection.ends_with(";" + settings->ConnectionExtras));
 

@@ -1,0 +1,120 @@
+// AdoStandinFolder and the stand-in's registration, over the registry API and the files.
+#include "ado_standin_control.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+
+namespace lux::e2e {
+
+namespace {
+
+constexpr const wchar_t* kFolderVariable = L"ADO_STANDIN_FOLDER";
+
+// The stand-in's class ids (tools/ado_standin/standin_module.cpp).
+constexpr const wchar_t* kConnectionClass = L"{43e7f672-2764-407d-b571-65e711d42334}";
+constexpr const wchar_t* kRecordsetClass = L"{12073392-abe8-4bb1-bebf-9dc3313d64b9}";
+
+bool SetValue(const std::wstring& key, const wchar_t* name, const std::wstring& value) {
+    HKEY handle = nullptr;
+    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle, nullptr) !=
+        ERROR_SUCCESS) {
+        return false;
+    }
+    const LONG set = RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(handle);
+    return set == ERROR_SUCCESS;
+}
+
+bool RegisterClass(const wchar_t* programId, const wchar_t* classId, const std::filesystem::path& dll) {
+    const std::wstring server = std::wstring(L"CLSID\\") + classId + L"\\InprocServer32";
+    return SetValue(server, nullptr, dll.wstring()) && SetValue(server, L"ThreadingModel", L"Apartment") &&
+           SetValue(std::wstring(programId) + L"\\CLSID", nullptr, classId);
+}
+
+std::wstring FromUtf8(const std::string& text) {
+    if (text.empty()) return {};
+    const int length = static_cast<int>(text.size());
+    std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0)), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), static_cast<int>(wide.size()));
+    return wide;
+}
+
+std::string ToCodePage(const std::wstring& text, UINT codePage) {
+    if (text.empty()) return {};
+    const int length = static_cast<int>(text.size());
+    std::string bytes(static_cast<std::size_t>(WideCharToMultiByte(codePage, 0, text.data(), length, nullptr, 0, nullptr, nullptr)), '\0');
+    WideCharToMultiByte(codePage, 0, text.data(), length, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr);
+    return bytes;
+}
+
+std::vector<std::wstring> Split(const std::wstring& text, const std::wstring& separator) {
+    std::vector<std::wstring> parts;
+    std::size_t start = 0;
+    for (std::size_t found; (found = text.find(separator, start)) != std::wstring::npos; start = found + separator.size()) {
+        parts.push_back(text.substr(start, found - start));
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+}  // namespace
+
+bool RegisterAdoStandin(const std::filesystem::path& dll) {
+    return RegisterClass(L"ADODB.Connection", kConnectionClass, dll) &&
+           RegisterClass(L"ADODB.Recordset", kRecordsetClass, dll);
+}
+
+AdoStandinFolder::AdoStandinFolder() {
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    path_ = std::filesystem::temp_directory_path() / ("lux-ado-" + std::to_string(stamp));
+    std::filesystem::create_directories(path_);
+    SetEnvironmentVariableW(kFolderVariable, path_.wstring().c_str());
+}
+
+AdoStandinFolder::~AdoStandinFolder() {
+    SetEnvironmentVariableW(kFolderVariable, nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void AdoStandinFolder::WriteFixture(const std::vector<std::wstring>& lines) const {
+    std::ofstream out(path_ / "fixture.txt", std::ios::binary | std::ios::trunc);
+    for (const std::wstring& line : lines) out << ToCodePage(line, CP_UTF8) << "\r\n";
+}
+
+std::vector<AdoStandinFolder::Call> AdoStandinFolder::Calls() const {
+    std::ifstream in(path_ / "calls.txt", std::ios::binary);
+    const std::wstring text = FromUtf8(std::string(std::istreambuf_iterator<char>(in), {}));
+    std::vector<Call> calls;
+    for (const std::wstring& line : Split(text, L"\r\n")) {
+        if (line.empty()) continue;
+        std::vector<std::wstring> fields = Split(line, L"\t");
+        Call call;
+        call.member = fields.front();
+        if (fields.size() > 1 && fields.back().rfind(L"=> ", 0) == 0) {
+            call.outcome = fields.back().substr(3);
+            fields.pop_back();
+        }
+        call.arguments.assign(fields.begin() + 1, fields.end());
+        calls.push_back(std::move(call));
+    }
+    return calls;
+}
+
+std::vector<std::wstring> AdoStandinFolder::ExecutedStatements() const {
+    std::vector<std::wstring> statements;
+    for (const Call& call : Calls()) {
+        if (call.member == L"Connection.Execute" && !call.arguments.empty() && call.arguments[0].rfind(L"BSTR:", 0) == 0) {
+            statements.push_back(call.arguments[0].substr(5));
+        }
+    }
+    return statements;
+}
+
+std::string CodePageBytes(const std::wstring& text) { return ToCodePage(text, CP_ACP); }
+
+}  // namespace lux::e2e
