@@ -20,8 +20,10 @@
 ;   0  installed, registration run to its end
 ;   1  cancelled by the person installing
 ;   2  refused: not a host folder, or a folder that cannot be written; nothing copied
-;   3  installed, but luxsetup.exe did not run to its end (or could not be started)
+;   3  installed, but luxsetup.exe ran and stopped before its end (exit code not 0)
 ;   4  installed and registered, but the maker's Luxorbita.exe is missing
+;   5  installed, but luxsetup.exe could not be started
+; 3 and 5 come before 4 when both apply.
 
 Unicode true
 ManifestDPIAware true
@@ -35,6 +37,7 @@ SetCompressor /SOLID lzma
 !define EXIT_REFUSED 2
 !define EXIT_REGISTRATION_STOPPED 3
 !define EXIT_DEVICE_PROGRAM_MISSING 4
+!define EXIT_REGISTRATION_NOT_STARTED 5
 !define UNINSTALLER "desinstalar-luxorbita.exe"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\LuxOrbita"
 
@@ -241,7 +244,7 @@ Section "LuxOrbita"
   ClearErrors
   ExecWait '"$INSTDIR\luxsetup.exe"' $0
   ${If} ${Errors}
-    StrCpy $Outcome ${EXIT_REGISTRATION_STOPPED}
+    StrCpy $Outcome ${EXIT_REGISTRATION_NOT_STARTED}
     StrCpy $1 "Não foi possível executar o luxsetup.exe: o relógio não foi cadastrado. Execute $\"$INSTDIR\luxsetup.exe$\" com um clique duplo."
   ${ElseIf} $0 == 0
     StrCpy $1 "O cadastro foi executado: o luxsetup.exe terminou normalmente (código 0). Confira no sistema o modelo de relógio LuxOrbita."
