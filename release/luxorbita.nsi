@@ -132,6 +132,10 @@ Function InspectFolder
   ${OrIfNot} ${FileExists} "$INSTDIR\dz_config.ini"
   ${OrIf} ${FileExists} "$INSTDIR\dz_config.ini\*.*"
     StrCpy $FolderProblem "host"
+    ${If} $INSTDIR == ""
+      StrCpy $FolderRefusal "Nenhuma pasta foi escolhida. Escolha a pasta do sistema de ponto, onde estão o velorin.exe e o dz_config.ini. Nada foi copiado."
+      Return
+    ${EndIf}
     StrCpy $FolderRefusal "A pasta $\"$INSTDIR$\" não é a pasta do sistema de ponto: ela não contém o arquivo dz_config.ini.$\r$\n$\r$\nEscolha a pasta onde estão o velorin.exe e o dz_config.ini. Nada foi copiado."
     Return
   ${EndIf}

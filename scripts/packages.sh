@@ -1,7 +1,8 @@
 # Sourced by the scripts: installs the Debian packages the builds and tests need, once.
 LUX_PACKAGES="cmake make g++ git googletest libgtest-dev libbenchmark-dev libsqlite3-dev sqlite3
   g++-mingw-w64-x86-64 g++-mingw-w64-i686-posix mingw-w64-tools binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 wine wine64 fonts-wine fonts-liberation
-  xvfb xauth x11-utils imagemagick clang-14 libfuzzer-14-dev libclang-rt-14-dev"
+  xvfb xauth x11-utils imagemagick clang-14 libfuzzer-14-dev libclang-rt-14-dev
+  nsis zip unzip wine32:i386"
 
 lux_install_packages() {
     local missing=""
