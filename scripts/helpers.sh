@@ -6,7 +6,8 @@ LUX_ROOT=$PWD
 
 LUX_PACKAGES="cmake make g++ git googletest libgtest-dev libsqlite3-dev sqlite3
   g++-mingw-w64-x86-64 g++-mingw-w64-i686-posix mingw-w64-tools binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 wine wine64 fonts-wine fonts-liberation
-  xvfb xauth x11-utils imagemagick clang-14 libfuzzer-14-dev libclang-rt-14-dev"
+  xvfb xauth x11-utils imagemagick clang-14 libfuzzer-14-dev libclang-rt-14-dev
+  wine32:i386 nsis zip unzip"
 
 # Installs the packages that are missing (Debian, as root), once.
 lux_install_packages() {
@@ -17,6 +18,8 @@ lux_install_packages() {
     if [ -n "$missing" ]; then
         echo "Installing:$missing"
         export DEBIAN_FRONTEND=noninteractive
+        # 32-bit Wine runs the 32-bit programs we ship.
+        dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
         apt-get update -qq
         # shellcheck disable=SC2086
         apt-get install -y -qq --no-install-recommends $missing >/dev/null
@@ -38,6 +41,35 @@ lux_build() {
 # lux_wine PREFIX PROGRAM [ARGS...]: runs a Windows program under Wine in its own prefix,
 # made on first use (cmake/wine-run).
 lux_wine() { "$LUX_ROOT/cmake/wine-run" "$@"; }
+
+# The DLLs that every Windows 7 has; a program we ship imports no other.
+LUX_WINDOWS7_DLLS="KERNEL32.dll USER32.dll GDI32.dll ADVAPI32.dll SHELL32.dll COMCTL32.dll ole32.dll
+  OLEAUT32.dll msvcrt.dll"
+
+# lux_imported_dlls EXE: the DLLs a Windows program imports, one a line.
+lux_imported_dlls() { objdump -p "$1" | sed -n 's/^\s*DLL Name: //p'; }
+
+# lux_imported_functions EXE: "DLL function" for each function a Windows program imports.
+lux_imported_functions() {
+    objdump -p "$1" | awk -F'\t' '/DLL Name:/ { split($2, name, " "); dll = name[3]; next }
+                                   !NF || $2 ~ /^vma:/ { next }
+                                   dll && NF >= 3 { split($3, f, " "); if (f[2] != "") print dll, f[2] }
+                                   /^$/ { dll = "" }'
+}
+
+# lux_check_imports EXE: prints the DLLs EXE imports; fails when one is not a Windows 7 DLL
+# (a runtime such as libstdc++-6.dll would have to lie beside the program).
+lux_check_imports() {
+    local dll others=""
+    for dll in $(lux_imported_dlls "$1"); do
+        grep -qiw -- "$dll" <<<"$LUX_WINDOWS7_DLLS" || others="$others $dll"
+    done
+    echo "$(basename "$1"): $(lux_imported_dlls "$1" | paste -sd' ')"
+    if [ -n "$others" ]; then
+        echo "$1 imports DLLs that Windows 7 does not have:$others" >&2
+        return 1
+    fi
+}
 
 # lux_on_virtual_screen STAGE ARGS...: runs the calling script again on a virtual screen
 # (Xvfb) with LUX_STAGE=STAGE, in place of this process.
