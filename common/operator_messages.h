@@ -6,6 +6,11 @@
 
 namespace lux {
 
+// Every program works in its executable's folder; when Windows cannot tell that folder, the
+// program refuses to start rather than use the current drive's root.
+inline constexpr std::string_view kProgramFolderUnknownMessage =
+    "Não foi possível localizar a pasta do programa. Nenhum arquivo foi lido ou gravado.";
+
 class OperatorMessages {
 public:
     virtual ~OperatorMessages() = default;

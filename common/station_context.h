@@ -20,8 +20,6 @@ struct StationContext {
 };
 
 inline constexpr std::string_view kMissingEquipmentMessage = "Número do equipamento não informado!";
-inline constexpr std::string_view kProgramFolderUnknownMessage =
-    "Não foi possível localizar a pasta do programa. Nenhum arquivo foi lido ou gravado.";
 
 // The executable's folder with exactly one trailing separator (a drive root keeps its one).
 std::filesystem::path AppDirectoryOf(const std::filesystem::path& executableFolder);

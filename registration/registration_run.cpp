@@ -1,6 +1,7 @@
 #include "registration_run.h"
 
 #include "database_settings.h"
+#include "secret_text.h"
 #include "text_fields.h"
 
 #include <charconv>
@@ -167,11 +168,27 @@ void RegisterDeviceModel(DatabaseConnection& connection, OperatorMessages& messa
     }
 }
 
+namespace {
+
+// Reads the settings and opens the database. The settings' clear texts and the connection
+// string are wiped as soon as the database is open (or could not be): none of them lives on
+// while the registration shows its messages.
+bool OpenHostDatabase(const std::filesystem::path& directory, std::int16_t scrambleOffset,
+                      DatabaseConnection& connection) {
+    std::optional<DatabaseSettings> settings = ReadDatabaseSettings(directory, scrambleOffset);
+    if (!settings) return false;
+    ConnectionString connectionString = BuildConnectionString(*settings, directory);
+    WipeSecrets(*settings);
+    const bool opened = static_cast<bool>(connection.Open(connectionString));
+    WipeSecrets(connectionString);
+    return opened;
+}
+
+}  // namespace
+
 bool StartRegistration(const std::filesystem::path& directory, std::int16_t scrambleOffset,
                        DatabaseConnection& connection, OperatorMessages& messages) {
-    const std::optional<DatabaseSettings> settings = ReadDatabaseSettings(directory, scrambleOffset);
-    if (!settings) return false;
-    if (!connection.Open(BuildConnectionString(*settings, directory))) return false;
+    if (!OpenHostDatabase(directory, scrambleOffset, connection)) return false;
 
     DatabaseResult<bool> hasConfigs = HasConfigsTable(connection);
     if (!hasConfigs) return false;

@@ -231,11 +231,16 @@ DatabaseStatus AdoConnection::Open(const ConnectionString& connectionString) {
         if (!created) return DatabaseFailure{created.Error()};
         connection_ = created.Value().release();
     }
+    // The connection string may hold the password: our copies are wiped once ADO has it.
+    std::wstring wide = ProviderConnectionString(connectionString);
     Variant text, user, password;
-    Variant::Wide(text, ProviderConnectionString(connectionString));
+    Variant::Wide(text, wide);
+    SecureZeroMemory(wide.data(), wide.size() * sizeof(wchar_t));
     Variant::Text(user, "");
     Variant::Text(password, "");
-    return Call(connection_, L"Open", {text.value, user.value, password.value, Long(kOptionsUnspecified)});
+    DatabaseStatus opened = Call(connection_, L"Open", {text.value, user.value, password.value, Long(kOptionsUnspecified)});
+    if (text.value.bstrVal) SecureZeroMemory(text.value.bstrVal, SysStringByteLen(text.value.bstrVal));
+    return opened;
 }
 
 DatabaseResult<std::unique_ptr<DatabaseRecordset>> AdoConnection::OpenTables() {

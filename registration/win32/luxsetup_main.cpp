@@ -3,6 +3,7 @@
 // window "luxsetup"; the only thing the operator may see is a message box "Erro: ...".
 #include "ado_connection.h"
 #include "application_window.h"
+#include "dll_search_order.h"
 #include "message_box_messages.h"
 #include "operator_messages.h"
 #include "registration_run.h"
@@ -31,7 +32,10 @@ int RunRegistration(HINSTANCE instance) {
         return EXIT_FAILURE;
     }
     const std::filesystem::path directory = lux::ExecutableFolder();
-    if (directory.empty()) return EXIT_FAILURE;
+    if (directory.empty()) {
+        messages.ShowError(lux::kProgramFolderUnknownMessage);
+        return EXIT_FAILURE;
+    }
 
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return EXIT_FAILURE;
     bool completed = false;
@@ -47,6 +51,7 @@ int RunRegistration(HINSTANCE instance) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    lux::RemoveCurrentFolderFromDllSearch();
     try {
         return RunRegistration(instance);
     } catch (...) {

@@ -65,7 +65,8 @@ for message in "Número do equipamento não informado!" "Preencha corretamente a
                "Nenhum dado foi enviado ao relógio." "As marcações do relógio não foram coletadas." \
                "e o sistema leria de novo as marcações antigas" "pelo arquivo convertido." \
                "Verifique se a pasta permite gravação" "Erro: " "o maior id da tabela equipamentos_modelos" \
-               "a variável de ambiente LUXSETUP_SCRAMBLE_OFFSET"; do
+               "a variável de ambiente LUXSETUP_SCRAMBLE_OFFSET" \
+               "Não foi possível localizar a pasta do programa." "Ocorreu um erro inesperado"; do
   grep -rqF "$message" common transfer portsetup registration || problems+=" \"$message\" is no longer in the sources;"
   tr -d '\r' <"$leiame" | tr '\n' ' ' | tr -s ' ' | grep -qF "$message" || problems+=" \"$message\" is not explained;"
 done
