@@ -47,7 +47,9 @@ TEST_F(SendPreparation, ConvertsEveryHostFileInPlace) {
     test::WriteBytes(folder / "config.ini", "COM9\r\n9600\r\n99\r\nold line\r\n");
     EXPECT_EQ(PrepareSendFiles(context), std::nullopt);
 
-    EXPECT_EQ(test::ReadBytes(folder / "config.ini"), "COM3\r\n9600\r\n12\r\n");
+    // config.ini is written by each run of the device program, under the folder's lock: a
+    // preparation that wrote it could redirect another luxsend's running collection.
+    EXPECT_EQ(test::ReadBytes(folder / "config.ini"), "COM9\r\n9600\r\n99\r\nold line\r\n");
     EXPECT_EQ(test::ReadBytes(folder / "hor_sai.txt"), test::kConvertedScheduleFile);
     EXPECT_EQ(test::ReadBytes(folder / "fun_sai.txt"), test::kConvertedEmployeeFile);
     EXPECT_EQ(test::ReadBytes(folder / "sir_sai.txt"), test::kConvertedSirenFile);
@@ -89,7 +91,6 @@ TEST_F(SendPreparation, FailedStepReplacesNothingAndNamesTheFile) {
     };
     const fs::path dir = AppDirectoryOf(folder.path());
     const Case cases[] = {
-        {"config.ini", SendWriteFailedMessage(dir / "config.ini")},
         {"LuxOrbita_hor.txt", SendWriteFailedMessage(dir / "LuxOrbita_hor.txt")},
         {"LuxOrbita_fun.txt", SendWriteFailedMessage(dir / "LuxOrbita_fun.txt")},
         {"LuxOrbita_sir.txt", SendWriteFailedMessage(dir / "LuxOrbita_sir.txt")},
@@ -105,6 +106,16 @@ TEST_F(SendPreparation, FailedStepReplacesNothingAndNamesTheFile) {
         ExpectNoConvertedFileLeft();
         fs::remove_all(folder / c.blocked);
     }
+}
+
+TEST_F(SendPreparation, EachRunWritesConfigIniForItsClockOrNamesIt) {
+    test::WriteBytes(folder / "config.ini", "COM5\r\n9600\r\n4\r\nleft by another clock's run\r\n");
+    EXPECT_EQ(PrepareSendRun(context), std::nullopt);
+    EXPECT_EQ(test::ReadBytes(folder / "config.ini"), "COM3\r\n9600\r\n12\r\n");
+
+    fs::remove(folder / "config.ini");
+    BlockWithFolder("config.ini");
+    EXPECT_EQ(PrepareSendRun(context), SendWriteFailedMessage(AppDirectoryOf(folder.path()) / "config.ini"));
 }
 
 TEST_F(SendPreparation, UnreadableHostFileReplacesNothing) {

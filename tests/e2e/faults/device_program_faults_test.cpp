@@ -76,14 +76,14 @@ TEST(DeviceProgramFaults, ACollectionEndsAboutASecondAfterTheDeviceProgramCrashe
         test::WriteBytes(host / "bat_sai.txt", "old punches\r\n");
 
         auto run = host.Start(L"3 R");
-        ASSERT_TRUE(WaitForTopWindow(L"luxsend", kStartTimeout));
+        ASSERT_TRUE(WaitForTopWindow(L"luxsend", kStartTimeout, kApplicationWindowClass));
         const ULONGLONG from = Misbehave(host, misbehaviour, 1);
         ASSERT_NE(from, 0u);
         ASSERT_TRUE(run->WaitForExit(10000)) << "luxsend waits on a device program that is gone";
         const ULONGLONG ended = GetTickCount64();
         EXPECT_LE(ended - from, 3000u);
         EXPECT_EQ(run->ExitCode(), 0u);
-        EXPECT_EQ(FindTopWindow(L"luxsend"), nullptr) << "the host would wait on";
+        EXPECT_EQ(FindApplicationWindow(L"luxsend"), nullptr) << "the host would wait on";
         EXPECT_NE(test::ReadBytes(host / "bat_sai.txt"), "old punches\r\n") << "old punches were left for the host";
         WaitForTheSimulatorToFinish(host);
     }

@@ -168,7 +168,7 @@ inline void ExpectStopMessageAndEnd(ProgramRun& run, const std::string& text) {
     EXPECT_EQ(FindTopWindow(kSendCaption), nullptr) << "the send window opened all the same";
     PressOk(box->handle);
     EXPECT_TRUE(run.WaitForExit(10000)) << "luxsend did not end after the message";
-    EXPECT_EQ(FindTopWindow(L"luxsend"), nullptr);
+    EXPECT_EQ(FindApplicationWindow(L"luxsend"), nullptr);
 }
 
 }  // namespace lux::e2e

@@ -118,7 +118,7 @@ TEST_F(Luxsend, AMissingEquipmentNumberIsReportedAndNothingIsWritten) {
         EXPECT_EQ(box->text, L"Número do equipamento não informado!");
         EXPECT_EQ(box->icon, MessageIcon::Stop);
         EXPECT_EQ(box->buttons, std::vector<std::wstring>{L"OK"});
-        EXPECT_TRUE(FindTopWindow(L"luxsend")) << "the application window comes first";
+        EXPECT_TRUE(FindApplicationWindow(L"luxsend")) << "the application window comes first";
         PressOk(box->handle);
         EXPECT_TRUE(run->WaitForExit(5000));
         EXPECT_EQ(FileNames(), (std::set<std::string>{"Luxorbita.exe", "luxsend.exe"}));
@@ -131,7 +131,7 @@ TEST_F(Luxsend, ReceiveModeRunsTheDeviceProgramAndEndsWhenItsWindowHasGone) {
     SetSimulatorBehaviour(host_.path(), SimulatorBehaviour::Window, 2.5);
 
     auto run = Start(L"3 R ");
-    HWND application = WaitForTopWindow(L"luxsend", kStartTimeout);
+    HWND application = WaitForTopWindow(L"luxsend", kStartTimeout, kApplicationWindowClass);
     ASSERT_TRUE(application);
     DWORD owner = 0;
     GetWindowThreadProcessId(application, &owner);
@@ -143,7 +143,7 @@ TEST_F(Luxsend, ReceiveModeRunsTheDeviceProgramAndEndsWhenItsWindowHasGone) {
     ULONGLONG exitTick = 0;
     while (!exitTick) {
         const bool deviceWorking = FindTopWindow(L"Luxorbita") != nullptr;
-        const bool applicationThere = FindTopWindow(L"luxsend") != nullptr;
+        const bool applicationThere = FindApplicationWindow(L"luxsend") != nullptr;
         if (run->HasExited()) {
             exitTick = GetTickCount64();
             break;
@@ -155,7 +155,7 @@ TEST_F(Luxsend, ReceiveModeRunsTheDeviceProgramAndEndsWhenItsWindowHasGone) {
         ASSERT_LT(GetTickCount64() - run->StartTick(), 30000u);
         Sleep(30);
     }
-    EXPECT_EQ(FindTopWindow(L"luxsend"), nullptr);
+    EXPECT_EQ(FindApplicationWindow(L"luxsend"), nullptr);
     EXPECT_EQ(run->ExitCode(), 0u);
 
     const std::vector<SimulatorStart> starts = ReadSimulatorLog(host_.path());
