@@ -48,7 +48,9 @@ TEST_F(ReceivePreparation, ReportsTheFileThatStopsTheCollection) {
         fs::create_directory(folder / blocked);
         test::WriteBytes(folder / blocked / "inside.txt", "x");
         EXPECT_EQ(PrepareReceiveFiles(context), message);
-        if (blocked != "bat_sai.txt") EXPECT_EQ(test::ReadBytes(folder / "bat_sai.txt"), "old punches\r\n");
+        if (blocked != "bat_sai.txt") {
+            EXPECT_EQ(test::ReadBytes(folder / "bat_sai.txt"), "old punches\r\n");
+        }
         fs::remove_all(folder / blocked);
         fs::remove(folder / "bat_sai.txt");
     }

@@ -1,4 +1,5 @@
 #include "conversion_test_files.h"
+#include "line_io.h"
 #include "send_preparation.h"
 #include "path_text.h"
 #include "support/test_files.h"
@@ -116,6 +117,35 @@ TEST_F(SendPreparation, EachRunWritesConfigIniForItsClockOrNamesIt) {
     fs::remove(folder / "config.ini");
     BlockWithFolder("config.ini");
     EXPECT_EQ(PrepareSendRun(context), SendWriteFailedMessage(AppDirectoryOf(folder.path()) / "config.ini"));
+}
+
+TEST_F(SendPreparation, AHostFileTooLargeToBeAnExportIsUnreadableAndReplacesNothing) {
+    struct Case {
+        const char* file;
+        std::string bytes;
+    };
+    std::string sirens;  // 220,000 siren times for one day: more than 1 MiB of entries
+    for (int i = 0; i < 11000; ++i) sirens += "1" + std::string(20 * 5, '0') + "\r\n";
+    const Case cases[] = {
+        {"hor_sai.txt", "011" + std::string(kMaxLineBytes, ' ')},  // one line without an end
+        {"fun_sai.txt", test::kHostEmployeeFile + std::string(kMaxLineBytes + 1, 'x')},
+        {"sir_sai.txt", sirens},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteHostFiles();
+        test::WriteBytes(folder / c.file, c.bytes);
+        EXPECT_EQ(PrepareSendFiles(context), SendReadFailedMessage(AppDirectoryOf(folder.path()) / c.file));
+        for (const auto& [name, bytes] : {std::pair<std::string, const std::string&>{"hor_sai.txt", test::kHostScheduleFile},
+                                          {"fun_sai.txt", test::kHostEmployeeFile},
+                                          {"sir_sai.txt", test::kHostSirenFile}}) {
+            if (name != c.file) {
+                EXPECT_EQ(test::ReadBytes(folder / name), bytes) << name;
+            }
+        }
+        EXPECT_EQ(test::ReadBytes(folder / c.file), c.bytes);
+        ExpectNoConvertedFileLeft();
+    }
 }
 
 TEST_F(SendPreparation, UnreadableHostFileReplacesNothing) {
