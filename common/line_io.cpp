@@ -1,5 +1,7 @@
 #include "line_io.h"
 
+#include "file_replacement.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -46,6 +48,11 @@ bool LineReader::Next(std::string& line) {
         const char* begin = buffer_.data() + pos_;
         const char* stop = buffer_.data() + end_;
         const char* lineEnd = buffer_.data() + std::min(FindInBuffer('\r', nextCr_), FindInBuffer('\n', nextLf_));
+        if (static_cast<std::size_t>(lineEnd - begin) > kMaxLineBytes - line.size()) {
+            failed_ = true;  // not a file of the host's: nothing of it is used
+            line.clear();
+            return false;
+        }
         line.append(begin, lineEnd);
         started = true;
         if (lineEnd != stop) {
@@ -57,8 +64,12 @@ bool LineReader::Next(std::string& line) {
     }
 }
 
-LineWriter::LineWriter(const std::filesystem::path& file)
-    : out_(file, std::ios::binary | std::ios::out | std::ios::trunc) {
+LineWriter::LineWriter(const std::filesystem::path& file, FileCreation creation) {
+    if (creation == FileCreation::Replace) {
+        out_.open(file, std::ios::binary | std::ios::out | std::ios::trunc);
+    } else if (CreateOwnFile(file)) {
+        out_.open(file, std::ios::binary | std::ios::in | std::ios::out);  // empty, ours
+    }
     if (out_.is_open()) pending_.reserve(kChunk + 256);
 }
 
@@ -73,6 +84,11 @@ void LineWriter::WritePending() {
 
 void LineWriter::Write(std::string_view line) {
     if (!out_.is_open()) return;
+    if (line.size() >= kChunk) {
+        WritePending();
+        out_.write(line.data(), static_cast<std::streamsize>(line.size()));
+        line = {};
+    }
     pending_.append(line);
     pending_.append("\r\n", 2);
     if (pending_.size() >= kChunk) WritePending();

@@ -3,6 +3,8 @@
 // Contents are bytes and are never transcoded. Lines are read whether they end in CR LF,
 // LF or CR; a last line without an end still counts, and a final line end adds no empty
 // line. Lines are written with CR LF. Files are opened in binary mode on every platform.
+// A line longer than kMaxLineBytes makes the file one that cannot be read, so memory stays
+// flat whatever a file holds.
 #pragma once
 
 #include <filesystem>
@@ -13,13 +15,16 @@
 
 namespace lux {
 
+// Far above any line a host exports; a file with a longer line is not one of its files.
+inline constexpr std::size_t kMaxLineBytes = 1024 * 1024;
+
 class LineReader {
 public:
     explicit LineReader(const std::filesystem::path& file);
 
     bool IsOpen() const { return in_.is_open(); }
     // Reads the next line, without its end, into `line`. False at the end of the file
-    // or when reading fails (then Failed() is true).
+    // or when reading fails or the line is longer than kMaxLineBytes (then Failed() is true).
     bool Next(std::string& line);
     bool Failed() const { return failed_; }
 
@@ -41,10 +46,14 @@ private:
     std::size_t nextLf_ = kUnknown;
 };
 
+// How LineWriter makes its file: Replace truncates what is there; OwnNew makes a file of
+// its own (CreateOwnFile), for a file that is to be renamed over one the host relies on.
+enum class FileCreation { Replace, OwnNew };
+
 class LineWriter {
 public:
     // Creates the file anew, replacing any earlier content.
-    explicit LineWriter(const std::filesystem::path& file);
+    explicit LineWriter(const std::filesystem::path& file, FileCreation creation = FileCreation::Replace);
     // Writes what is still pending when Close() was not called.
     ~LineWriter();
     LineWriter(const LineWriter&) = delete;
@@ -52,7 +61,8 @@ public:
 
     bool IsOpen() const { return out_.is_open(); }
     // Writes `line` followed by CR LF. Lines are gathered and reach the file in large
-    // blocks, so many short lines cost few writes.
+    // blocks, so many short lines cost few writes; a line of a block's size or more is
+    // written straight through, never copied.
     void Write(std::string_view line);
     // Closes the file; true when every line reached it.
     bool Close();

@@ -5,9 +5,27 @@
 #include "numbers.h"
 #include "path_text.h"
 
+#include <random>
 #include <system_error>
 
 namespace lux {
+
+namespace {
+
+// A name of its own beside `file` for the new content ("Config07.ini.1a2b3c4d.tmp"): two
+// luxport windows for one clock each write their own file, and the last rename wins whole.
+std::filesystem::path NewFileBeside(const std::filesystem::path& file) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::random_device random;
+    std::uint32_t value = random();
+    std::string suffix = ".";
+    for (int i = 0; i < 8; ++i, value >>= 4) suffix += kHex[value & 0xF];
+    std::filesystem::path beside = file;
+    beside += suffix + ".tmp";
+    return beside;
+}
+
+}  // namespace
 
 std::string PortText(const StationContext& context) { return std::to_string(context.PortNumber); }
 
@@ -23,10 +41,9 @@ PortSaveResult SavePortSettings(const StationContext& context, std::string_view 
     }
 
     const std::filesystem::path file = context.AppDirectory / context.SettingsFileName;
-    std::filesystem::path beside = file;
-    beside += ".tmp";
+    const std::filesystem::path beside = NewFileBeside(file);
 
-    LineWriter writer(beside);
+    LineWriter writer(beside, FileCreation::OwnNew);
     bool saved = writer.IsOpen();
     if (saved) {
         writer.Write("Porta:" + std::string(portText));

@@ -63,7 +63,7 @@ ConversionStatus ConvertEmployeeList(const std::filesystem::path& appDirectory, 
 
     LineReader reader(hostFile);
     if (const std::optional<ConversionStatus> problem = HostFileProblem(hostFile, reader)) return *problem;
-    LineWriter writer(convertedFile);
+    LineWriter writer(convertedFile, FileCreation::OwnNew);
     if (!writer.IsOpen()) return ConversionStatus::WriteFailed;
 
     TableNumbers tableNumbers(scheduleCodes);

@@ -49,7 +49,7 @@ ConversionStatus ConvertScheduleTables(const std::filesystem::path& appDirectory
 
     LineReader reader(hostFile);
     if (const std::optional<ConversionStatus> problem = HostFileProblem(hostFile, reader)) return *problem;
-    LineWriter writer(convertedFile);
+    LineWriter writer(convertedFile, FileCreation::OwnNew);
     if (!writer.IsOpen()) return ConversionStatus::WriteFailed;
 
     std::string line = "24";

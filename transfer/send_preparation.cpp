@@ -46,7 +46,6 @@ std::optional<std::string> CheckConversion(const std::filesystem::path& appDirec
 
 std::optional<std::string> PrepareSendFiles(const StationContext& context) {
     const std::filesystem::path& appDirectory = context.AppDirectory;
-    if (!WriteDeviceSettings(context)) return SendWriteFailedMessage(appDirectory / kDeviceSettingsFileName);
 
     // Every host file is read before any is replaced; the employee conversion needs the
     // schedule code list that the schedule conversion has just built.
@@ -60,6 +59,11 @@ std::optional<std::string> PrepareSendFiles(const StationContext& context) {
     if (auto message = CheckConversion(appDirectory, kSirenPair, ConvertSirenList(appDirectory))) return message;
 
     return ReplaceExchangeFiles(appDirectory);
+}
+
+std::optional<std::string> PrepareSendRun(const StationContext& context) {
+    if (WriteDeviceSettings(context)) return std::nullopt;
+    return SendWriteFailedMessage(context.AppDirectory / kDeviceSettingsFileName);
 }
 
 std::optional<std::string> ReplaceExchangeFiles(const std::filesystem::path& appDirectory) {

@@ -43,16 +43,23 @@ ConversionStatus ConvertSirenList(const std::filesystem::path& appDirectory) {
     if (const std::optional<ConversionStatus> problem = HostFileProblem(hostFile, reader)) return *problem;
 
     // Lines of one day may lie anywhere in the file: the whole file is read into the seven
-    // slots before the converted file is written.
+    // slots before the converted file is written. Their total is capped, so memory stays
+    // flat: a file that would give more is not a siren list and is not read.
     std::array<std::string, 7> slots = {"00", "02", "04", "06", "08", "10", "12"};
+    std::size_t total = 0;
     std::string line;
     while (reader.Next(line)) {
         const int slot = SlotOfDay(line);
-        if (slot >= 0) AppendSirenTimes(slots[static_cast<std::size_t>(slot)], std::string_view(line).substr(1));
+        if (slot < 0) continue;
+        std::string& entries = slots[static_cast<std::size_t>(slot)];
+        const std::size_t before = entries.size();
+        AppendSirenTimes(entries, std::string_view(line).substr(1));
+        total += entries.size() - before;
+        if (total > kMaxSirenEntryBytes) return ConversionStatus::ReadFailed;
     }
     if (reader.Failed()) return ConversionStatus::ReadFailed;
 
-    LineWriter writer(convertedFile);
+    LineWriter writer(convertedFile, FileCreation::OwnNew);
     if (!writer.IsOpen()) return ConversionStatus::WriteFailed;
     for (const std::string& slot : slots) writer.Write(slot);
     return FinishConversion(reader, writer, convertedFile);

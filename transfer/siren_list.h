@@ -3,11 +3,16 @@
 
 #include "exchange_files.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace lux {
+
+// The most the seven day lines may hold together (a real list holds a few hundred bytes):
+// a sir_sai.txt that gives more cannot be read, and nothing is replaced.
+inline constexpr std::size_t kMaxSirenEntryBytes = 1024 * 1024;
 
 // The clock's entries for a run of siren times: each group of five characters (HH:MM) gives
 // its first two and its last two characters and "05". A shorter last group still gives its

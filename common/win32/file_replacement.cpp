@@ -1,12 +1,29 @@
-// MoveFileOver on Windows: a single rename within the folder, flushed before it returns.
-// No copy is allowed, so a move that cannot be done in one step fails instead.
+// CreateOwnFile and MoveFileOver on Windows: CREATE_NEW; FlushFileBuffers, then a single
+// rename within the folder, written through before it returns. No copy is allowed, so a
+// move that cannot be done in one step fails instead.
 #include "../file_replacement.h"
 
 #include <windows.h>
 
 namespace lux {
 
+bool CreateOwnFile(const std::filesystem::path& file) {
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    DeleteFileW(file.c_str());
+    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    return CloseHandle(handle) != 0;
+}
+
 bool MoveFileOver(const std::filesystem::path& source, const std::filesystem::path& target) {
+    // MOVEFILE_WRITE_THROUGH makes the rename durable, not the data: that is flushed first.
+    HANDLE handle = CreateFileW(source.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    const bool flushed = FlushFileBuffers(handle) != 0;
+    CloseHandle(handle);
+    if (!flushed) return false;
     return MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 

@@ -15,6 +15,14 @@ StationContext ClockIn(const test::TempFolder& folder, std::uint8_t equipment) {
     return context;
 }
 
+std::vector<std::string> FileNames(const test::TempFolder& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
 TEST(SavePortSettings, WritesTheTextExactlyAsTypedReplacingTheWholeFile) {
     const std::pair<const char*, const char*> cases[] = {
         {"5", "Porta:5\r\n"}, {" 5", "Porta: 5\r\n"}, {"05", "Porta:05\r\n"}, {"99", "Porta:99\r\n"},
@@ -26,7 +34,7 @@ TEST(SavePortSettings, WritesTheTextExactlyAsTypedReplacingTheWholeFile) {
         EXPECT_EQ(SavePortSettings(ClockIn(folder, 7), typed, messages), PortSaveResult::Saved);
         EXPECT_EQ(test::ReadBytes(folder / "Config07.ini"), expected) << '"' << typed << '"';
         EXPECT_TRUE(messages.errors.empty() && messages.warnings.empty());
-        EXPECT_FALSE(std::filesystem::exists(folder / "Config07.ini.tmp"));
+        EXPECT_EQ(FileNames(folder), std::vector<std::string>{"Config07.ini"}) << "a new file was left";
     }
 }
 
@@ -50,7 +58,7 @@ TEST(SavePortSettings, AFileThatCannotBeReplacedIsReportedAndKept) {
     ASSERT_EQ(messages.errors.size(), 1u);
     EXPECT_NE(messages.errors[0].find("Config123.ini"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(folder / "Config123.ini" / "kept"));
-    EXPECT_FALSE(std::filesystem::exists(folder / "Config123.ini.tmp"));
+    EXPECT_EQ(FileNames(folder), std::vector<std::string>{"Config123.ini"}) << "a new file was left";
 }
 
 TEST(SavePortSettings, TheStoredPortIsWhatTheTransferProgramReadsNext) {

@@ -34,6 +34,7 @@ TEST_F(ReceivePreparation, WritesDeviceSettingsAndRemovesOldPunches) {
 
 TEST_F(ReceivePreparation, ReportsTheFileThatStopsTheCollection) {
     // A folder with a file in it cannot be written as config.ini nor deleted as bat_sai.txt.
+    // config.ini comes first: when it fails, the old punch file is not touched either.
     const fs::path dir = AppDirectoryOf(folder.path());
     const std::pair<std::string, std::string> cases[] = {
         {"config.ini", "Não foi possível gravar o arquivo " + PathText(dir / "config.ini") +
@@ -42,20 +43,17 @@ TEST_F(ReceivePreparation, ReportsTheFileThatStopsTheCollection) {
                             ", e o sistema leria de novo as marcações antigas. As marcações do relógio não foram coletadas."},
     };
     for (const auto& [blocked, message] : cases) {
+        SCOPED_TRACE(blocked);
+        if (blocked != "bat_sai.txt") test::WriteBytes(folder / "bat_sai.txt", "old punches\r\n");
         fs::create_directory(folder / blocked);
         test::WriteBytes(folder / blocked / "inside.txt", "x");
         EXPECT_EQ(PrepareReceiveFiles(context), message);
+        if (blocked != "bat_sai.txt") {
+            EXPECT_EQ(test::ReadBytes(folder / "bat_sai.txt"), "old punches\r\n");
+        }
         fs::remove_all(folder / blocked);
+        fs::remove(folder / "bat_sai.txt");
     }
-}
-
-TEST_F(ReceivePreparation, UnwritableSettingsKeepTheOldPunchFile) {
-    // config.ini comes first: when it fails, nothing else is touched.
-    fs::create_directory(folder / "config.ini");
-    test::WriteBytes(folder / "config.ini" / "inside.txt", "x");
-    test::WriteBytes(folder / "bat_sai.txt", "old punches\r\n");
-    EXPECT_TRUE(PrepareReceiveFiles(context).has_value());
-    EXPECT_EQ(test::ReadBytes(folder / "bat_sai.txt"), "old punches\r\n");
 }
 
 }  // namespace

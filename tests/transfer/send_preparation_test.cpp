@@ -1,4 +1,5 @@
 #include "conversion_test_files.h"
+#include "line_io.h"
 #include "send_preparation.h"
 #include "path_text.h"
 #include "support/test_files.h"
@@ -47,7 +48,9 @@ TEST_F(SendPreparation, ConvertsEveryHostFileInPlace) {
     test::WriteBytes(folder / "config.ini", "COM9\r\n9600\r\n99\r\nold line\r\n");
     EXPECT_EQ(PrepareSendFiles(context), std::nullopt);
 
-    EXPECT_EQ(test::ReadBytes(folder / "config.ini"), "COM3\r\n9600\r\n12\r\n");
+    // config.ini is written by each run of the device program, under the folder's lock: a
+    // preparation that wrote it could redirect another luxsend's running collection.
+    EXPECT_EQ(test::ReadBytes(folder / "config.ini"), "COM9\r\n9600\r\n99\r\nold line\r\n");
     EXPECT_EQ(test::ReadBytes(folder / "hor_sai.txt"), test::kConvertedScheduleFile);
     EXPECT_EQ(test::ReadBytes(folder / "fun_sai.txt"), test::kConvertedEmployeeFile);
     EXPECT_EQ(test::ReadBytes(folder / "sir_sai.txt"), test::kConvertedSirenFile);
@@ -89,7 +92,6 @@ TEST_F(SendPreparation, FailedStepReplacesNothingAndNamesTheFile) {
     };
     const fs::path dir = AppDirectoryOf(folder.path());
     const Case cases[] = {
-        {"config.ini", SendWriteFailedMessage(dir / "config.ini")},
         {"LuxOrbita_hor.txt", SendWriteFailedMessage(dir / "LuxOrbita_hor.txt")},
         {"LuxOrbita_fun.txt", SendWriteFailedMessage(dir / "LuxOrbita_fun.txt")},
         {"LuxOrbita_sir.txt", SendWriteFailedMessage(dir / "LuxOrbita_sir.txt")},
@@ -104,6 +106,45 @@ TEST_F(SendPreparation, FailedStepReplacesNothingAndNamesTheFile) {
         EXPECT_EQ(test::ReadBytes(folder / "sir_sai.txt"), test::kHostSirenFile);
         ExpectNoConvertedFileLeft();
         fs::remove_all(folder / c.blocked);
+    }
+}
+
+TEST_F(SendPreparation, EachRunWritesConfigIniForItsClockOrNamesIt) {
+    test::WriteBytes(folder / "config.ini", "COM5\r\n9600\r\n4\r\nleft by another clock's run\r\n");
+    EXPECT_EQ(PrepareSendRun(context), std::nullopt);
+    EXPECT_EQ(test::ReadBytes(folder / "config.ini"), "COM3\r\n9600\r\n12\r\n");
+
+    fs::remove(folder / "config.ini");
+    BlockWithFolder("config.ini");
+    EXPECT_EQ(PrepareSendRun(context), SendWriteFailedMessage(AppDirectoryOf(folder.path()) / "config.ini"));
+}
+
+TEST_F(SendPreparation, AHostFileTooLargeToBeAnExportIsUnreadableAndReplacesNothing) {
+    struct Case {
+        const char* file;
+        std::string bytes;
+    };
+    std::string sirens;  // 220,000 siren times for one day: more than 1 MiB of entries
+    for (int i = 0; i < 11000; ++i) sirens += "1" + std::string(20 * 5, '0') + "\r\n";
+    const Case cases[] = {
+        {"hor_sai.txt", "011" + std::string(kMaxLineBytes, ' ')},  // one line without an end
+        {"fun_sai.txt", test::kHostEmployeeFile + std::string(kMaxLineBytes + 1, 'x')},
+        {"sir_sai.txt", sirens},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteHostFiles();
+        test::WriteBytes(folder / c.file, c.bytes);
+        EXPECT_EQ(PrepareSendFiles(context), SendReadFailedMessage(AppDirectoryOf(folder.path()) / c.file));
+        for (const auto& [name, bytes] : {std::pair<std::string, const std::string&>{"hor_sai.txt", test::kHostScheduleFile},
+                                          {"fun_sai.txt", test::kHostEmployeeFile},
+                                          {"sir_sai.txt", test::kHostSirenFile}}) {
+            if (name != c.file) {
+                EXPECT_EQ(test::ReadBytes(folder / name), bytes) << name;
+            }
+        }
+        EXPECT_EQ(test::ReadBytes(folder / c.file), c.bytes);
+        ExpectNoConvertedFileLeft();
     }
 }
 

@@ -1,9 +1,11 @@
-// How fast send mode prepares a large host export, against a plain copy of the same bytes.
+// How fast send mode prepares a large host export, against a plain copy of the same bytes
+// and against a copy that is also flushed to the disk and renamed over the host's file.
 //
 // Generates hor_sai.txt (1,000 lines in 300 tables), fun_sai.txt (100,000 employees) and
 // sir_sai.txt (7 lines) in a scratch folder, then times the whole send preparation (the
-// three conversions and the replacement) and a plain buffered copy of the three files,
-// several runs each, and prints the best of each. The peak memory is printed after a run
+// three conversions and the durable replacement), a plain buffered copy of the three files,
+// and the same copy flushed (fsync) and renamed over each host file, the least any durable
+// replacement costs; several runs each, and prints the best of each. The peak memory is printed after a run
 // with ten times the employees as well: it stays flat because the conversions stream.
 #include "employee_list.h"
 #include "line_io.h"
@@ -12,6 +14,7 @@
 #include "send_preparation.h"
 #include "station_context.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -91,6 +94,19 @@ void PlainCopy(const fs::path& from, const fs::path& to) {
     }
 }
 
+// The copy made durable as a replacement must be: its data flushed, then renamed over the
+// host's file, and the folder flushed for the rename.
+void DurableCopy(const fs::path& from, const fs::path& to, const fs::path& target) {
+    PlainCopy(from, to);
+    const int file = ::open(to.c_str(), O_RDONLY);
+    ::fsync(file);
+    ::close(file);
+    fs::rename(to, target);
+    const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    ::fsync(folder);
+    ::close(folder);
+}
+
 template <typename Step>
 double BestSeconds(const fs::path& folder, Step step) {
     double best = 1e9;
@@ -146,6 +162,12 @@ int main() {
             PlainCopy(folder / (std::string(name) + "_sai.txt"), folder / ("LuxOrbita_" + std::string(name) + ".txt"));
         }
     });
+    const double durable = BestSeconds(folder, [&] {
+        for (const char* name : {"hor", "fun", "sir"}) {
+            const std::string host = std::string(name) + "_sai.txt";
+            DurableCopy(folder / host, folder / ("LuxOrbita_" + std::string(name) + ".txt"), folder / host);
+        }
+    });
     const long peakSmall = PeakMemoryKb();
 
     WriteHostExport(folder, 1000000);
@@ -163,7 +185,10 @@ int main() {
     std::printf("three conversions alone: %.2f ms\n", convert * 1e3);
     std::printf("plain copy: %.1f MB/s\n", megabytes / copy);
     std::printf("plain copy: %.2f ms\n", copy * 1e3);
+    std::printf("copy flushed and renamed over the host file: %.1f MB/s\n", megabytes / durable);
+    std::printf("copy flushed and renamed over the host file: %.2f ms\n", durable * 1e3);
     std::printf("preparation time / copy time: %.2f times\n", prepare / copy);
+    std::printf("preparation time / flushed and renamed copy time: %.2f times\n", prepare / durable);
     std::printf("conversion time / copy time: %.2f times\n", convert / copy);
     std::printf("peak memory after 100000 employees: %ld kB\n", peakSmall);
     std::printf("peak memory after 1000000 employees: %ld kB\n", peakLarge);

@@ -1,7 +1,7 @@
 // The device simulator: a stand-in for the clock maker's Luxorbita.exe in the end-to-end
-// tests (never shipped). It records each start in its log, writes bat_sai.txt for /b, and
-// keeps a top-level window titled "Luxorbita" open for the time its settings file asks,
-// which is the one signal the transfer program waits on.
+// tests (never shipped). It records each start in its log, writes bat_sai.txt for /b as it
+// works, and keeps a top-level window titled "Luxorbita" open for the time its settings file
+// asks, shown as late as it asks: the window is the signal the transfer program waits on.
 #include "simulator_files.h"
 
 #include <windows.h>
@@ -20,6 +20,7 @@ using namespace lux::simulator;
 struct Settings {
     std::string behaviour = "window";
     double windowSeconds = 2.0;
+    double windowDelaySeconds = 0.0;
 };
 
 fs::path OwnFolder() {
@@ -71,6 +72,7 @@ Settings ReadSettings(const fs::path& folder) {
         const std::string value = line.substr(equals + 1);
         if (key == "behaviour") settings.behaviour = value;
         if (key == "window_seconds") settings.windowSeconds = std::atof(value.c_str());
+        if (key == "window_delay_seconds") settings.windowDelaySeconds = std::atof(value.c_str());
     }
     return settings;
 }
@@ -84,19 +86,39 @@ std::string SwitchOf(const std::wstring& commandLine) {
     return Utf8(commandLine.substr(start, end - start + 1));
 }
 
-void WritePunches(const fs::path& folder) {
-    std::ofstream out(folder / kPunchFileName, std::ios::binary | std::ios::trunc);
-    out << kPunches;
+// The punches of a /b run, written as the work goes on: a host that read bat_sai.txt before
+// the work is done would find it incomplete.
+class PunchWriter {
+public:
+    void Begin(const fs::path& folder) {
+        out_.open(folder / kPunchFileName, std::ios::binary | std::ios::trunc);
+        WriteNext();
+    }
+    void WriteNext() {
+        if (!out_.is_open() || next_ >= std::size(kPunchLines)) return;
+        out_ << kPunchLines[next_++];
+        out_.flush();
+    }
+    void Finish() {
+        while (out_.is_open() && next_ < std::size(kPunchLines)) WriteNext();
+        if (out_.is_open()) out_.close();
+    }
+
+private:
+    std::ofstream out_;
+    std::size_t next_ = 0;
+};
+
+PunchWriter punches;
+fs::path logFolder;
+
+// A log record: its header line, the process id, the tick, then `rest`.
+void LogRecord(const char* header, const std::string& rest = {}) {
+    AppendToLog(logFolder, std::string(header) + "\r\npid=" + std::to_string(GetCurrentProcessId()) +
+                               "\r\ntick=" + std::to_string(GetTickCount64()) + "\r\n" + rest);
 }
 
-// Set for /b: the punches to write before the work is over.
-fs::path punchFolder;
-bool writesPunches = false;
-
-void FinishWork() {
-    if (writesPunches) WritePunches(punchFolder);
-    writesPunches = false;
-}
+void FinishWork() { punches.Finish(); }
 
 LRESULT CALLBACK SimulatorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -104,7 +126,9 @@ LRESULT CALLBACK SimulatorWindowProc(HWND window, UINT message, WPARAM wParam, L
         KillTimer(window, 1);
         // The punches are complete before the window goes: that is when the caller moves on.
         FinishWork();
-        DestroyWindow(window);
+        LogRecord("[closing]");
+        DestroyWindow(window);  // under Wine this may take two seconds: activation moves on
+        LogRecord("[gone]");
         return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
@@ -114,7 +138,8 @@ LRESULT CALLBACK SimulatorWindowProc(HWND window, UINT message, WPARAM wParam, L
     }
 }
 
-void ShowWindowFor(HINSTANCE instance, double seconds) {
+void ShowWindowFor(HINSTANCE instance, double seconds, double delaySeconds) {
+    if (delaySeconds > 0) Sleep(static_cast<DWORD>(delaySeconds * 1000));
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = SimulatorWindowProc;
     windowClass.hInstance = instance;
@@ -126,6 +151,7 @@ void ShowWindowFor(HINSTANCE instance, double seconds) {
                                 CW_USEDEFAULT, 300, 120, nullptr, nullptr, instance, nullptr);
     if (!window) return;
     ShowWindow(window, SW_SHOWDEFAULT);  // the starter's show state, from STARTUPINFO
+    punches.WriteNext();
     SetTimer(window, 1, static_cast<UINT>(seconds * 1000), nullptr);
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -137,7 +163,6 @@ void ShowWindowFor(HINSTANCE instance, double seconds) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    const ULONGLONG startTick = GetTickCount64();
     const fs::path folder = OwnFolder();
     const Settings settings = ReadSettings(folder);
     const std::wstring commandLine = GetCommandLineW();
@@ -148,8 +173,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     GetStartupInfoW(&startup);
 
     std::error_code error;
-    std::string record = "[start]\r\n";
-    record += "tick=" + std::to_string(startTick) + "\r\n";
+    std::string record;
     record += "command_line=" + Utf8(commandLine) + "\r\n";
     record += "switch=" + deviceSwitch + "\r\n";
     record += "show=" + ((startup.dwFlags & STARTF_USESHOWWINDOW) ? std::to_string(startup.wShowWindow) : "none") + "\r\n";
@@ -159,16 +183,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         record += "config.ini absent\r\n";
     }
     record += std::string("bat_sai.txt=") + (fs::exists(folder / kPunchFileName, error) ? "present" : "absent") + "\r\n";
-    AppendToLog(folder, record);
+    logFolder = folder;
+    LogRecord("[start]", record);
 
-    punchFolder = folder;
-    writesPunches = deviceSwitch == "/b" || deviceSwitch == "/B";
+    if (deviceSwitch == "/b" || deviceSwitch == "/B") punches.Begin(folder);
     if (settings.behaviour == "window") {
-        ShowWindowFor(instance, settings.windowSeconds);
+        ShowWindowFor(instance, settings.windowSeconds, settings.windowDelaySeconds);
     } else if (settings.behaviour == "no-window") {
         Sleep(static_cast<DWORD>(settings.windowSeconds * 1000));
     }
     FinishWork();
-    AppendToLog(folder, "[end]\r\ntick=" + std::to_string(GetTickCount64()) + "\r\n");
+    LogRecord("[end]");
     return 0;
 }

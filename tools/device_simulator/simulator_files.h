@@ -7,13 +7,22 @@
 //                                         "Luxorbita" for window_seconds; no-window: the
 //                                         same time without any window; exit: ends at once
 //   window_seconds=<seconds>              how long it works, 2 by default, fractions allowed
+//   window_delay_seconds=<seconds>        window: how long it starts before its window
+//                                         shows (a slow start), 0 by default
 //
-// Log record, one per start, "key=value" lines after a line "[start]":
-//   tick=<GetTickCount64 at start>  command_line=<as received>  switch=<last token>
-//   show=<STARTUPINFO wShowWindow, or "none" without STARTF_USESHOWWINDOW>
-//   config.ini=<its bytes, CR as \r, LF as \n, backslash as \\> or config.ini absent
-//   bat_sai.txt=present | absent   (whether an old punch file lay beside it at start)
-// and, when the work is done, a line "[end]" with tick=<GetTickCount64>.
+// For /b it writes bat_sai.txt as it works: the first punch at its start, the next when its
+// window shows, the rest when the work is done, just before the window goes.
+//
+// Log records, each a line "[start]", "[closing]", "[gone]" or "[end]" followed by "key=value" lines,
+// the first of them pid=<its process id>; every record is appended in one write:
+//   [start]    tick=<GetTickCount64 at start>  command_line=<as received>  switch=<last token>
+//              show=<STARTUPINFO wShowWindow, or "none" without STARTF_USESHOWWINDOW>
+//              config.ini=<its bytes, CR as \r, LF as \n, backslash as \\> or config.ini absent
+//              bat_sai.txt=present | absent   (whether an old punch file lay beside it)
+//   [closing]  tick=<GetTickCount64>: the work is done and the window is about to go (a
+//              lower bound of the moment it has gone); window behaviour only
+//   [gone]     tick=<GetTickCount64>: the window has been destroyed (an upper bound)
+//   [end]      tick=<GetTickCount64>: the program is about to return
 #pragma once
 
 namespace lux::simulator {
@@ -22,6 +31,8 @@ inline constexpr char kSettingsFileName[] = "simulator-settings.txt";
 inline constexpr char kLogFileName[] = "simulator-log.txt";
 inline constexpr char kPunchFileName[] = "bat_sai.txt";
 // What /b writes: badge in columns 1-4, date ddmmaaaa in 6-13, time hhmm in 15-18.
+inline constexpr const char* kPunchLines[] = {"0001 01022027 0800\r\n", "0002 01022027 0805\r\n",
+                                              "1234 28022027 1759\r\n"};
 inline constexpr char kPunches[] = "0001 01022027 0800\r\n0002 01022027 0805\r\n1234 28022027 1759\r\n";
 
 }  // namespace lux::simulator

@@ -1,8 +1,10 @@
-// RunDeviceProgram, Pause and WindowExists.
+// RunDeviceProgram, Pause, WaitHandlingMessages and WindowExists.
 #include "device_launcher.h"
 
 #include "device_program.h"
+#include "device_wait.h"
 #include "message_loop.h"
+#include "wide_text.h"
 
 #include <windows.h>
 
@@ -13,13 +15,43 @@ namespace lux {
 
 namespace {
 
-constexpr float kTestPeriodSeconds = 1.0f;
-
 // Handles the pending messages, keeping a WM_QUIT aside in `quit`.
 void ProcessPendingMessagesKeepingQuit(std::optional<int>& quit) {
     while (const std::optional<int> code = ProcessPendingMessages()) {
         if (!quit) quit = code;
     }
+}
+
+// The wait's view of a started device program: the tick clock, Pause, the window test and
+// the program's own process.
+class StartedProgramWatch : public DeviceRunWatch {
+public:
+    explicit StartedProgramWatch(HANDLE process) : process_(process) {}
+
+    std::chrono::milliseconds Now() override { return std::chrono::milliseconds(GetTickCount64()); }
+    void Pause(std::chrono::milliseconds length) override { lux::Pause(static_cast<float>(length.count()) / 1000.0f); }
+    bool DeviceWindowExists() override { return WindowExists(kDeviceWindowTitle); }
+    bool DeviceProcessEnded() override { return WaitForSingleObject(process_, 0) == WAIT_OBJECT_0; }
+
+private:
+    HANDLE process_;
+};
+
+struct TitleSearch {
+    std::wstring title;
+    bool found = false;
+};
+
+BOOL CALLBACK MatchExactTitle(HWND window, LPARAM search) {
+    auto* s = reinterpret_cast<TitleSearch*>(search);
+    // One more character than the title: a longer title does not fit and compares unequal.
+    std::wstring text(s->title.size() + 2, L'\0');
+    // InternalGetWindowText sends no message, so a hung window cannot hold the wait.
+    const int length = InternalGetWindowText(window, text.data(), static_cast<int>(text.size()));
+    text.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    if (text != s->title) return TRUE;
+    s->found = true;
+    return FALSE;
 }
 
 }  // namespace
@@ -39,15 +71,14 @@ bool RunDeviceProgram(const StationContext& context, std::string_view deviceSwit
         return false;
     }
     CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
 
     std::optional<int> quit;
     ProcessPendingMessagesKeepingQuit(quit);
     if (quit) PostQuitMessage(*quit);
 
-    do {
-        Pause(kTestPeriodSeconds);
-    } while (WindowExists(kDeviceWindowTitle));
+    StartedProgramWatch watch(process.hProcess);
+    WaitForDeviceProgram(watch);
+    CloseHandle(process.hProcess);
     return true;
 }
 
@@ -68,9 +99,22 @@ void Pause(float seconds) {
     if (quit) PostQuitMessage(*quit);
 }
 
+DWORD WaitHandlingMessages(HANDLE object) {
+    std::optional<int> quit;
+    DWORD result;
+    for (;;) {
+        ProcessPendingMessagesKeepingQuit(quit);
+        result = MsgWaitForMultipleObjectsEx(1, &object, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (result != WAIT_OBJECT_0 + 1) break;  // the object, or a failed wait
+    }
+    if (quit) PostQuitMessage(*quit);
+    return result;
+}
+
 bool WindowExists(std::string_view title) {
-    const std::string text(title);
-    return FindWindowA(nullptr, text.c_str()) != nullptr;
+    TitleSearch search{WideText(title)};
+    EnumWindows(MatchExactTitle, reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 }  // namespace lux

@@ -2,11 +2,13 @@
 // with R behind it to collect punches: receive mode writes config.ini, removes the old
 // bat_sai.txt and runs the device program with /b until its window has gone; send mode
 // converts the host's exchange files into the clock's format and opens the send window.
+// Runs of the device program from one folder never overlap (DeviceRunLock).
 // The hidden application window "luxsend" exists from the first moment to the last, so
 // the host knows the collection is over once it has gone.
 #include "application_window.h"
 #include "device_launcher.h"
 #include "device_program.h"
+#include "device_run_lock.h"
 #include "dll_search_order.h"
 #include "message_box_messages.h"
 #include "message_loop.h"
@@ -27,16 +29,20 @@ constexpr wchar_t kProgramName[] = L"luxsend";
 
 namespace {
 
+// The collection holds the folder's device run lock from before config.ini is written until
+// the wait is over; a message is shown once it is released.
 int RunReceiveMode(const StationContext& context, OperatorMessages& messages) {
-    if (const std::optional<std::string> failure = PrepareReceiveFiles(context)) {
-        messages.ShowError(*failure);
-        return 1;
+    std::optional<std::string> failure;
+    {
+        const DeviceRunLock lock(context.AppDirectory);
+        failure = PrepareReceiveFiles(context);
+        if (!failure && !RunDeviceProgram(context, "/b")) {
+            failure = ReceiveDeviceStartFailedMessage(DeviceProgramPath(context));
+        }
     }
-    if (!RunDeviceProgram(context, "/b")) {
-        messages.ShowError(ReceiveDeviceStartFailedMessage(DeviceProgramPath(context)));
-        return 1;
-    }
-    return 0;
+    if (!failure) return 0;
+    messages.ShowError(*failure);
+    return 1;
 }
 
 int RunSendMode(HINSTANCE instance, const StationContext& context, OperatorMessages& messages) {

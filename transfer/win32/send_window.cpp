@@ -6,7 +6,9 @@
 
 #include "device_launcher.h"
 #include "device_program.h"
+#include "device_run_lock.h"
 #include "hand_cursor.h"
+#include "send_preparation.h"
 #include "transfer_messages.h"
 #include "twips.h"
 #include "unexpected_failure.h"
@@ -15,6 +17,8 @@
 #include "window_class.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace lux {
@@ -107,14 +111,23 @@ void ReleaseResources(SendWindow& form) {
     if (form.handCursor) DestroyCursor(form.handCursor);
 }
 
-// The five steps every link runs with its own switch. The window may be closed during the
-// wait: its state then outlives it until the run is over (see WM_NCDESTROY), and only the
-// pointer is left to restore.
+// The five steps every link runs with its own switch. The run holds the folder's device run
+// lock, waiting for it while another luxsend's run goes on, and writes config.ini under it.
+// The window may be closed during the wait: its state then outlives it until the run is over
+// (see WM_NCDESTROY), and only the pointer is left to restore; a window closed before the
+// lock came starts no run.
 void RunLinkAction(SendWindow& form, std::string_view deviceSwitch) {
     SetWaitCursor(true);
     SetLinksEnabled(form, false);
     form.running = true;
-    const bool ran = RunDeviceProgram(form.context, deviceSwitch);
+    std::optional<std::string> failure;
+    {
+        const DeviceRunLock lock(form.context.AppDirectory);
+        if (form.frmENVIA) failure = PrepareSendRun(form.context);
+        if (form.frmENVIA && !failure && !RunDeviceProgram(form.context, deviceSwitch)) {
+            failure = SendDeviceStartFailedMessage(DeviceProgramPath(form.context));
+        }
+    }
     form.running = false;
     if (!form.frmENVIA) {
         SetWaitCursor(false);
@@ -123,7 +136,7 @@ void RunLinkAction(SendWindow& form, std::string_view deviceSwitch) {
     }
     SetLinksEnabled(form, true);
     SetWaitCursor(false);
-    if (!ran) form.messages.ShowError(SendDeviceStartFailedMessage(DeviceProgramPath(form.context)));
+    if (failure) form.messages.ShowError(*failure);
 }
 
 void lblDATA_Click(SendWindow& form) { RunLinkAction(form, "/d"); }

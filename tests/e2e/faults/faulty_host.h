@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace lux::e2e {
 
@@ -131,6 +132,10 @@ public:
         test::WriteBytes(host_ / "Config03.ini", "Porta:4\r\n");
         for (const ExchangeFile& file : kExchangeFiles) test::WriteBytes(host_ / file.name, file.host);
     }
+    // A simulator left by a failed assertion would hold every later test's wait.
+    ~FaultyHost() { EndSimulators(host_.path()); }
+    FaultyHost(const FaultyHost&) = delete;
+    FaultyHost& operator=(const FaultyHost&) = delete;
 
     const HostFolder& folder() const { return host_; }
     std::filesystem::path operator/(const std::string& name) const { return host_ / name; }
@@ -139,6 +144,23 @@ public:
         auto run = std::make_unique<ProgramRun>(luxsend_, arguments);
         EXPECT_TRUE(run->Started());
         return run;
+    }
+
+    // The send window of `run`, visible with its five labels, and its four links in order;
+    // nullptr when it did not come.
+    HWND OpenSendWindow(const ProgramRun& run, std::vector<HWND>& links) const {
+        HWND form = WaitForTopWindow(kSendCaption, kStartTimeout);
+        if (!form || !WaitUntil([&] { return IsWindowVisible(form) && ChildControls(form).size() == 5; }, kStartTimeout)) {
+            return nullptr;
+        }
+        DWORD owner = 0;
+        GetWindowThreadProcessId(form, &owner);
+        if (owner != run.ProcessId()) return nullptr;
+        links.clear();
+        for (const ControlInfo& control : ChildControls(form)) {
+            if (control.style & SS_NOTIFY) links.push_back(control.handle);
+        }
+        return links.size() == 4 ? form : nullptr;
     }
 
     // The path as luxsend names it in its messages.
@@ -156,6 +178,14 @@ private:
     std::filesystem::path luxsend_;
 };
 
+// True when every link in `links` is enabled (`enabled`) or every one is disabled.
+inline bool AllLinks(const std::vector<HWND>& links, bool enabled) {
+    for (HWND link : links) {
+        if ((IsWindowEnabled(link) != FALSE) != enabled) return false;
+    }
+    return !links.empty();
+}
+
 // Checks the one message box that `run` shows now (caption, stop icon, OK, exact text),
 // presses OK and checks that the program then ends.
 inline void ExpectStopMessageAndEnd(ProgramRun& run, const std::string& text) {
@@ -168,7 +198,7 @@ inline void ExpectStopMessageAndEnd(ProgramRun& run, const std::string& text) {
     EXPECT_EQ(FindTopWindow(kSendCaption), nullptr) << "the send window opened all the same";
     PressOk(box->handle);
     EXPECT_TRUE(run.WaitForExit(10000)) << "luxsend did not end after the message";
-    EXPECT_EQ(FindTopWindow(L"luxsend"), nullptr);
+    EXPECT_EQ(FindApplicationWindow(L"luxsend"), nullptr);
 }
 
 }  // namespace lux::e2e

@@ -23,6 +23,7 @@ struct SendFault {
 TEST(HostFileFaults, SendPreparationNamesTheFileItCannotUseAndLeavesEveryHostFileWholeOrConverted) {
     const SendFault faults[] = {
         // Conversions: nothing has been replaced yet, so every host file is as the host wrote it.
+        {"hor_sai.txt", Spoil::HeldWithoutSharing, "Não foi possível ler o arquivo ", ".", false, false},
         {"fun_sai.txt", Spoil::HeldWithoutSharing, "Não foi possível ler o arquivo ", ".", false, false},
         {"fun_sai.txt", Spoil::Folder, "Não foi possível ler o arquivo ", ".", false, false},
         {"LuxOrbita_sir.txt", Spoil::Folder, "Não foi possível gravar o arquivo ", ".", false, false},
@@ -59,9 +60,11 @@ TEST(HostFileFaults, SendPreparationNamesTheFileItCannotUseAndLeavesEveryHostFil
     }
 }
 
-TEST(HostFileFaults, AConfigIniThatCannotBeWrittenStopsBothModesBeforeAnyHostFileOrTheClockIsTouched) {
+TEST(HostFileFaults, AConfigIniThatCannotBeWrittenKeepsTheDeviceProgramFromRunning) {
+    // Receive mode ends before the old punches or the clock are touched; the send window,
+    // which writes config.ini before each run, tells the operator and goes back to idle.
     const std::string oldSettings = "COM9\r\n9600\r\n3\r\n";
-    for (const bool receive : {false, true}) {
+    for (const bool receive : {true, false}) {
         for (const Spoil spoil : {Spoil::HeldWithoutSharing, Spoil::Folder}) {
             SCOPED_TRACE(std::string(receive ? "receive mode, " : "send mode, ") + "config.ini " + SpoilName(spoil));
             FaultyHost host;
@@ -71,13 +74,31 @@ TEST(HostFileFaults, AConfigIniThatCannotBeWrittenStopsBothModesBeforeAnyHostFil
             ASSERT_TRUE(spoilt.Ready());
 
             auto run = host.Start(receive ? L"3 R" : L"3");
-            ExpectStopMessageAndEnd(*run, "Não foi possível gravar o arquivo " + host.PathInMessages("config.ini") + "." +
-                                              (receive ? kNothingCollected : kNothingSent));
+            const std::string message = "Não foi possível gravar o arquivo " + host.PathInMessages("config.ini") + "." +
+                                        (receive ? kNothingCollected : kNothingSent);
+            if (receive) {
+                ExpectStopMessageAndEnd(*run, message);
+            } else {
+                std::vector<HWND> links;
+                HWND form = host.OpenSendWindow(*run, links);
+                ASSERT_TRUE(form);
+                ClickStatic(links[0]);
+                const std::optional<MessageBoxInfo> box = WaitForMessageBox(run->ProcessId(), kStartTimeout);
+                ASSERT_TRUE(box);
+                EXPECT_EQ(box->icon, MessageIcon::Stop);
+                EXPECT_EQ(Utf8(box->text), message);
+                EXPECT_TRUE(AllLinks(links, true)) << "idle again when the message shows";
+                PressOk(box->handle);
+                EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box->handle); }, 5000));
+                EXPECT_FALSE(run->HasExited());
+                e2e::CloseWindow(form);
+                EXPECT_TRUE(run->WaitForExit(5000));
+            }
 
             spoilt.Release();
             spoilt.ExpectUnchanged(oldSettings);
             for (const ExchangeFile& file : kExchangeFiles) {
-                EXPECT_EQ(test::ReadBytes(host / file.name), file.host) << file.name;
+                EXPECT_EQ(test::ReadBytes(host / file.name), receive ? file.host : file.converted) << file.name;
             }
             // The old punches stay until a collection can really happen.
             EXPECT_EQ(test::ReadBytes(host / "bat_sai.txt"), "old punches\r\n");

@@ -17,11 +17,21 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD milliseconds) {
     }
 }
 
-HWND FindTopWindow(const std::wstring& title) { return FindWindowW(nullptr, title.c_str()); }
+HWND FindTopWindow(const std::wstring& title, const wchar_t* className) {
+    // FindWindow compares titles without regard to case: each of its finds is checked.
+    HWND window = nullptr;
+    while ((window = FindWindowExW(nullptr, window, className, title.c_str())) != nullptr) {
+        std::wstring text(title.size() + 2, L'\0');
+        const int length = InternalGetWindowText(window, text.data(), static_cast<int>(text.size()));
+        text.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+        if (text == title) return window;
+    }
+    return nullptr;
+}
 
-HWND WaitForTopWindow(const std::wstring& title, DWORD milliseconds) {
+HWND WaitForTopWindow(const std::wstring& title, DWORD milliseconds, const wchar_t* className) {
     HWND found = nullptr;
-    WaitUntil([&] { return (found = FindTopWindow(title)) != nullptr; }, milliseconds);
+    WaitUntil([&] { return (found = FindTopWindow(title, className)) != nullptr; }, milliseconds);
     return found;
 }
 

@@ -16,9 +16,14 @@ namespace lux::e2e {
 // Polls `condition` every 20 ms until it holds or `milliseconds` have passed.
 bool WaitUntil(const std::function<bool()>& condition, DWORD milliseconds);
 
-// A top-level window with this exact title, hidden or not; nullptr when there is none.
-HWND FindTopWindow(const std::wstring& title);
-HWND WaitForTopWindow(const std::wstring& title, DWORD milliseconds);
+// A top-level window with exactly this title, capitals as they are, hidden or not, and of
+// the window class `className` when one is given; nullptr when there is none.
+HWND FindTopWindow(const std::wstring& title, const wchar_t* className = nullptr);
+HWND WaitForTopWindow(const std::wstring& title, DWORD milliseconds, const wchar_t* className = nullptr);
+// A program's hidden application window ("luxsend", "luxport"), which the host watches;
+// not a message box of the same caption.
+inline constexpr wchar_t kApplicationWindowClass[] = L"LuxOrbitaApplicationWindow";
+inline HWND FindApplicationWindow(const std::wstring& title) { return FindTopWindow(title, kApplicationWindowClass); }
 // True once no top-level window has this title.
 bool WaitForNoTopWindow(const std::wstring& title, DWORD milliseconds);
 

@@ -1,9 +1,12 @@
 // The device launcher inside this test process: the safe start in a folder with spaces,
 // the once-a-second window test, a wait that keeps messages flowing without using the
-// processor, and a WM_QUIT that survives the wait.
+// processor, a WM_QUIT that survives the wait, a window that shows late, the exact title of
+// any process's window, and the name of the folder's device run lock.
 #include "device_launcher.h"
+#include "device_run_lock.h"
 #include "device_simulator_control.h"
 #include "host_folder.h"
+#include "window_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -54,10 +57,9 @@ TEST(RunDeviceProgram, StartsTheQuotedPathAndWaitsUntilTheWindowHasGoneWhileMess
     const double cpu = OwnCpuMilliseconds() - cpuBefore;
     KillTimer(nullptr, timer);
 
-    // One window test a second from the start: the call returns on a whole second, at the
-    // first test after the device program's window went.
+    // One window test a second from the start: the call returns at the first test after the
+    // device program's window went.
     EXPECT_GE(elapsed, 2900u);
-    EXPECT_LT(elapsed % 1000, 400u) << elapsed;
     EXPECT_GE(timerCalls, 15) << "messages were not handled during the wait";
     EXPECT_LT(cpu, 400.0) << "the wait used the processor";
 
@@ -69,11 +71,72 @@ TEST(RunDeviceProgram, StartsTheQuotedPathAndWaitsUntilTheWindowHasGoneWhileMess
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0].deviceSwitch, "/h");
     EXPECT_EQ(starts[0].show, "2");
-    ASSERT_NE(starts[0].endTick, 0u);
-    EXPECT_GE(end, starts[0].endTick);
-    EXPECT_LE(end, starts[0].endTick + 1500);
+    // The window went between the closing and the gone record: the wait cannot have ended
+    // before the first, and ends at the next test after the second, one second on at most.
+    ASSERT_NE(starts[0].goneTick, 0u);
+    EXPECT_GE(end, starts[0].closeTick);
+    EXPECT_LE(end, starts[0].goneTick + 1000 + 500);
     EXPECT_EQ(ReadSimulatorLog(decoyFolder).size(), decoyStartsBefore) << "the unquoted path's program ran";
     fs::remove(decoy);
+}
+
+// A top-level window of this test process, hidden, destroyed by a timer during the wait.
+HWND ownWindow = nullptr;
+void CALLBACK DestroyOwnWindow(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    if (ownWindow) DestroyWindow(ownWindow);
+    ownWindow = nullptr;
+}
+
+TEST(RunDeviceProgram, WaitsForALateWindowAndForAnyProcessWindowTitledExactlyLuxorbita) {
+    struct Case {
+        const char* name;
+        SimulatorBehaviour behaviour;
+        double windowSeconds, delaySeconds;
+        const wchar_t* ownTitle;  // a window of this process, or none
+        UINT ownMilliseconds;     // until the timer destroys it
+        ULONGLONG least, most;    // how long the wait lasts, from the call
+    };
+    const Case cases[] = {
+        // Shows its window 3 s after its start: the wait goes on until that window has gone.
+        {"window 3 s late", SimulatorBehaviour::Window, 1, 3, nullptr, 0, 4000, 9000},
+        // Any process's window counts, this test's own too.
+        {"own window, device program ends at once", SimulatorBehaviour::ExitAtOnce, 0, 0, L"Luxorbita", 2500, 2500,
+         5000},
+        // Another spelling of the title is not the device program's window.
+        {"own window LuxOrbita", SimulatorBehaviour::ExitAtOnce, 0, 0, L"LuxOrbita", 20000, 900, 5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostFolder host;
+        host.CopyProgram(BuildPath(DEVICE_SIMULATOR_EXE), "Luxorbita.exe");
+        SetSimulatorBehaviour(host.path(), c.behaviour, c.windowSeconds, c.delaySeconds);
+        UINT_PTR timer = 0;
+        if (c.ownTitle) {
+            ownWindow = CreateWindowExW(0, L"STATIC", c.ownTitle, WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                        GetModuleHandleW(nullptr), nullptr);
+            ASSERT_TRUE(ownWindow);
+            timer = SetTimer(nullptr, 0, c.ownMilliseconds, DestroyOwnWindow);
+        }
+        const ULONGLONG start = GetTickCount64();
+        EXPECT_TRUE(RunDeviceProgram(ContextIn(host.path()), "/b"));
+        const ULONGLONG end = GetTickCount64();
+        if (ownWindow) {
+            KillTimer(nullptr, timer);
+            DestroyWindow(ownWindow);
+            ownWindow = nullptr;
+        }
+        EXPECT_GE(end - start, c.least);
+        EXPECT_LE(end - start, c.most);
+        const std::vector<SimulatorStart> starts = ReadSimulatorLog(host.path());
+        ASSERT_EQ(starts.size(), 1u);
+        if (c.behaviour == SimulatorBehaviour::Window) {
+            ASSERT_NE(starts[0].goneTick, 0u) << "returned before the late window had gone";
+            EXPECT_GE(end, starts[0].closeTick);
+            EXPECT_LE(end, starts[0].goneTick + 1500);
+        }
+        EndSimulators(host.path());
+    }
 }
 
 TEST(RunDeviceProgram, FailsAtOnceWhenTheProgramCannotBeStarted) {
@@ -109,8 +172,25 @@ TEST(WindowExists, FindsAHiddenTopLevelWindowByItsTitle) {
     ASSERT_TRUE(window);
     EXPECT_TRUE(WindowExists("Luxorbita test window"));
     EXPECT_FALSE(WindowExists("Luxorbita test"));
+    EXPECT_FALSE(WindowExists("Luxorbita test window and more"));
+    EXPECT_FALSE(WindowExists("LuxOrbita test window")) << "FindWindow's way: capitals do not count";
     DestroyWindow(window);
     EXPECT_FALSE(WindowExists("Luxorbita test window"));
+}
+
+TEST(DeviceRunLockName, IsOneForEveryWayOfWritingAFolderAndAnotherForAnotherFolder) {
+    HostFolder host("Lock Host");
+    HostFolder other("Lock Host");
+    const std::wstring name = DeviceRunLockName(host.path());
+    std::wstring upper = host.path().native();
+    CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+    EXPECT_EQ(DeviceRunLockName(AppDirectoryOf(host.path())), name) << "with a trailing separator";
+    EXPECT_EQ(DeviceRunLockName(upper), name) << "in capitals";
+    EXPECT_NE(DeviceRunLockName(other.path()), name);
+    EXPECT_EQ(name.find(L'\\', name.find(L'\\') + 1), std::wstring::npos) << "a backslash past the namespace";
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+    EXPECT_TRUE(mutex) << "not a name Windows takes";
+    if (mutex) CloseHandle(mutex);
 }
 
 }  // namespace

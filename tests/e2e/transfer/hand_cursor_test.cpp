@@ -1,7 +1,12 @@
-// The hand cursor's picture and the cursor built from it.
+// The hand cursor's picture, the cursor built from it, and the cursor the send window's
+// links show.
 #include "hand_cursor.h"
+#include "send_window.h"
+#include "support/recording_messages.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace lux {
 namespace {
@@ -50,6 +55,44 @@ TEST(HandCursor, PlanesAndCursorFollowThePictureWithTheHotSpotAtTheCorner) {
     if (info.hbmMask) DeleteObject(info.hbmMask);
     if (info.hbmColor) DeleteObject(info.hbmColor);
     DestroyCursor(cursor);
+}
+
+TEST(HandCursor, IsWhatTheLinksShowNotTheSystemsHand) {
+    // The send window in this process, so the cursor its link sets can be looked into.
+    StationContext context;
+    context.AppDirectory = AppDirectoryOf(std::filesystem::temp_directory_path());
+    test::RecordingMessages messages;
+    HWND form = OpenSendWindow(GetModuleHandleW(nullptr), context, messages);
+    ASSERT_TRUE(form);
+    HWND link = GetDlgItem(form, 102);  // lblDATA, the first link
+    ASSERT_TRUE(link);
+    SetCursor(nullptr);
+    SendMessageW(form, WM_SETCURSOR, reinterpret_cast<WPARAM>(link), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    HCURSOR shown = GetCursor();
+    ASSERT_TRUE(shown);
+    EXPECT_NE(shown, LoadCursorW(nullptr, IDC_HAND));
+
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(shown, &info));
+    EXPECT_EQ(info.xHotspot, 0u);
+    EXPECT_EQ(info.yHotspot, 0u);
+    // Two colours: the AND and XOR planes stacked in one 32 x 64 mask, as built from the picture.
+    BITMAP mask{};
+    GetObjectW(info.hbmMask, sizeof mask, &mask);
+    EXPECT_EQ(mask.bmWidth, kHandCursorSize);
+    EXPECT_EQ(mask.bmHeight, 2 * kHandCursorSize);
+    EXPECT_EQ(info.hbmColor, nullptr);
+    std::array<std::uint8_t, kHandCursorSize * kHandCursorSize * 2 / 8> bits{};
+    GetBitmapBits(info.hbmMask, static_cast<LONG>(bits.size()), bits.data());
+    const CursorPlanes planes = HandCursorPlanes();
+    EXPECT_TRUE(std::equal(planes.andPlane.begin(), planes.andPlane.end(), bits.begin()));
+    EXPECT_TRUE(std::equal(planes.xorPlane.begin(), planes.xorPlane.end(), bits.begin() + planes.andPlane.size()));
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+
+    DestroyWindow(form);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {}  // the close's WM_QUIT
 }
 
 }  // namespace

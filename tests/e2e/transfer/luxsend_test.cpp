@@ -6,12 +6,12 @@
 #include "simulator_files.h"
 #include "support/test_files.h"
 #include "transfer/conversion_test_files.h"
-#include "twips.h"
 #include "wide_text.h"
 #include "window_probe.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <set>
 
@@ -26,7 +26,34 @@ constexpr DWORD kStartTimeout = 20000;  // a cold Wine start may take seconds
 constexpr wchar_t kSendCaption[] = L"Envio LuxOrbita";
 constexpr COLORREF kDarkBlue = RGB(0, 0, 192);
 
-int Pixels(float twips) { return TwipsToPixels(twips, ScreenDpi()); }
+// Twips to pixels at the screen's DPI, worked out here apart from the program's own helper.
+int Pixels(float twips) {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return static_cast<int>(std::lround(twips * dpi / 1440.0));
+}
+
+// A hidden top-level window of this test titled "Luxorbita": any process's window of that
+// title keeps luxsend's wait on the device program going, so a run stays open for as long
+// as the test's checks take, and ends once this is destroyed.
+class HeldRun {
+public:
+    HeldRun()
+        : window_(CreateWindowExW(0, L"STATIC", L"Luxorbita", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr)) {}
+    ~HeldRun() { Release(); }
+    HeldRun(const HeldRun&) = delete;
+    HeldRun& operator=(const HeldRun&) = delete;
+    bool Holding() const { return window_ != nullptr; }
+    void Release() {
+        if (window_) DestroyWindow(window_);
+        window_ = nullptr;
+    }
+
+private:
+    HWND window_;
+};
 
 RECT OnScreen(HWND parent, RECT rect) {
     MapWindowPoints(parent, HWND_DESKTOP, reinterpret_cast<POINT*>(&rect), 2);
@@ -66,6 +93,8 @@ protected:
         luxsend_ = host_.CopyProgram(BuildPath(LUXSEND_EXE), "luxsend.exe");
         host_.CopyProgram(BuildPath(DEVICE_SIMULATOR_EXE), "Luxorbita.exe");
     }
+    // A simulator left by a failed assertion would hold every later test's wait.
+    void TearDown() override { EndSimulators(host_.path()); }
 
     std::unique_ptr<ProgramRun> Start(const std::wstring& arguments) {
         auto run = std::make_unique<ProgramRun>(luxsend_, arguments);
@@ -79,28 +108,33 @@ protected:
         return names;
     }
 
-    // Starts send mode and waits for the send window and its links.
+    // Starts send mode and waits for the send window of this run, visible, with its five
+    // labels; nullptr when it did not come.
     HWND OpenSendWindow(std::unique_ptr<ProgramRun>& run) {
         run = Start(L"3");
         HWND form = WaitForTopWindow(kSendCaption, kStartTimeout);
-        if (form) {
-            WaitUntil([&] { return ChildControls(form).size() == 5; }, 5000);
-            for (const ControlInfo& c : ChildControls(form)) {
-                if (c.style & SS_NOTIFY) links_.controls.push_back(c);
-            }
+        if (!form || !WaitUntil([&] { return IsWindowVisible(form) && ChildControls(form).size() == 5; }, kStartTimeout)) {
+            return nullptr;
+        }
+        DWORD owner = 0;
+        GetWindowThreadProcessId(form, &owner);
+        if (owner != run->ProcessId()) return nullptr;
+        for (const ControlInfo& c : ChildControls(form)) {
+            if (c.style & SS_NOTIFY) links_.controls.push_back(c);
         }
         return form;
     }
 
-    void ExpectLinksDrawn(HWND form, bool enabled) {
+    // True when every link is drawn on the screen in dark blue (enabled) or greyed.
+    bool LinksDrawn(HWND form, bool enabled) const {
         const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
         for (const ControlInfo& link : links_.controls) {
             const RECT rect = OnScreen(form, link.rect);
             const int blue = CountScreenPixels(rect, kDarkBlue);
             const int greyed = CountScreenPixels(rect, grey);
-            if (enabled) EXPECT_GT(blue, 20) << lux::Utf8Text(link.text) << " is not drawn in dark blue";
-            else EXPECT_TRUE(blue == 0 && greyed > 20) << lux::Utf8Text(link.text) << " is not drawn greyed";
+            if (enabled ? blue <= 20 : (blue != 0 || greyed <= 20)) return false;
         }
+        return !links_.controls.empty();
     }
 
     HostFolder host_;
@@ -118,7 +152,7 @@ TEST_F(Luxsend, AMissingEquipmentNumberIsReportedAndNothingIsWritten) {
         EXPECT_EQ(box->text, L"Número do equipamento não informado!");
         EXPECT_EQ(box->icon, MessageIcon::Stop);
         EXPECT_EQ(box->buttons, std::vector<std::wstring>{L"OK"});
-        EXPECT_TRUE(FindTopWindow(L"luxsend")) << "the application window comes first";
+        EXPECT_TRUE(FindApplicationWindow(L"luxsend")) << "the application window comes first";
         PressOk(box->handle);
         EXPECT_TRUE(run->WaitForExit(5000));
         EXPECT_EQ(FileNames(), (std::set<std::string>{"Luxorbita.exe", "luxsend.exe"}));
@@ -126,53 +160,66 @@ TEST_F(Luxsend, AMissingEquipmentNumberIsReportedAndNothingIsWritten) {
 }
 
 TEST_F(Luxsend, ReceiveModeRunsTheDeviceProgramAndEndsWhenItsWindowHasGone) {
-    WriteBytes(host_ / "Config03.ini", "Porta:4\r\n");
-    WriteBytes(host_ / "bat_sai.txt", "old punches\r\n");
-    SetSimulatorBehaviour(host_.path(), SimulatorBehaviour::Window, 2.5);
+    // A window within the first second, and one that comes 3 s after the start, as when an
+    // antivirus scans the device program first: either way "luxsend" stands until the
+    // device program's window has gone, and bat_sai.txt, written as the device program
+    // works, is complete by then.
+    for (const double delaySeconds : {0.0, 3.0}) {
+        SCOPED_TRACE("window " + std::to_string(delaySeconds) + " s late");
+        HostFolder host;
+        const fs::path luxsend = host.CopyProgram(BuildPath(LUXSEND_EXE), "luxsend.exe");
+        host.CopyProgram(BuildPath(DEVICE_SIMULATOR_EXE), "Luxorbita.exe");
+        WriteBytes(host / "Config03.ini", "Porta:4\r\n");
+        WriteBytes(host / "bat_sai.txt", "old punches\r\n");
+        SetSimulatorBehaviour(host.path(), SimulatorBehaviour::Window, 2.5, delaySeconds);
 
-    auto run = Start(L"3 R ");
-    HWND application = WaitForTopWindow(L"luxsend", kStartTimeout);
-    ASSERT_TRUE(application);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(application, &owner);
-    EXPECT_EQ(owner, run->ProcessId());
-    ASSERT_TRUE(WaitForTopWindow(L"Luxorbita", kStartTimeout));
+        ProgramRun run(luxsend, L"3 R ");
+        ASSERT_TRUE(run.Started());
+        HWND application = WaitForTopWindow(L"luxsend", kStartTimeout, kApplicationWindowClass);
+        ASSERT_TRUE(application);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(application, &owner);
+        EXPECT_EQ(owner, run.ProcessId());
 
-    // The host watches "luxsend": it must stand as long as the device program works,
-    // and no window of ours is ever shown.
-    ULONGLONG exitTick = 0;
-    while (!exitTick) {
-        const bool deviceWorking = FindTopWindow(L"Luxorbita") != nullptr;
-        const bool applicationThere = FindTopWindow(L"luxsend") != nullptr;
-        if (run->HasExited()) {
-            exitTick = GetTickCount64();
-            break;
+        // The host watches "luxsend": it must stand as long as the device program works,
+        // its window not yet shown included, and no window of ours is ever shown.
+        ULONGLONG exitTick = 0;
+        while (!exitTick) {
+            const std::vector<SimulatorStart> starts = ReadSimulatorLog(host.path());
+            const bool deviceWorking = !starts.empty() && starts[0].closeTick == 0;
+            const bool applicationThere = FindApplicationWindow(L"luxsend") != nullptr;
+            if (run.HasExited()) {
+                exitTick = GetTickCount64();
+                break;
+            }
+            if (deviceWorking) {
+                ASSERT_TRUE(applicationThere) << "luxsend went while the device program worked";
+            }
+            EXPECT_FALSE(HasVisibleWindow(run.ProcessId()));
+            ASSERT_LT(GetTickCount64() - run.StartTick(), 40000u);
+            Sleep(30);
         }
-        if (deviceWorking) {
-            ASSERT_TRUE(applicationThere) << "luxsend went while the device program worked";
-        }
-        EXPECT_FALSE(HasVisibleWindow(run->ProcessId()));
-        ASSERT_LT(GetTickCount64() - run->StartTick(), 30000u);
-        Sleep(30);
+        EXPECT_EQ(FindApplicationWindow(L"luxsend"), nullptr);
+        EXPECT_EQ(run.ExitCode(), 0u);
+        EXPECT_EQ(ReadBytes(host / "bat_sai.txt"), simulator::kPunches) << "the host would read a half-written file";
+
+        const std::optional<std::vector<SimulatorStart>> starts =
+            WaitForSimulatorLog(host.path(), [](const auto& log) { return !log.empty() && log[0].goneTick; }, 10000);
+        ASSERT_TRUE(starts);
+        ASSERT_EQ(starts->size(), 1u);
+        const SimulatorStart& start = (*starts)[0];
+        EXPECT_EQ(start.deviceSwitch, "/b");
+        EXPECT_EQ(start.show, "2") << "minimized and active";
+        EXPECT_EQ(start.configIni, "COM4\r\n9600\r\n3\r\n") << "config.ini is written before the device program starts";
+        EXPECT_FALSE(start.punchFileFound) << "the old bat_sai.txt is deleted before the device program starts";
+        std::string quoted = "\"";
+        quoted += lux::Utf8Text((host / "Luxorbita.exe").wstring());
+        quoted += "\" /b";
+        EXPECT_EQ(start.commandLine, quoted);
+        EXPECT_GE(exitTick, start.closeTick) << "ended before the device program's window had gone";
+        EXPECT_LE(exitTick, start.goneTick + 1000 + 1000) << "the wait tests once a second";
+        EndSimulators(host.path());
     }
-    EXPECT_EQ(FindTopWindow(L"luxsend"), nullptr);
-    EXPECT_EQ(run->ExitCode(), 0u);
-
-    const std::vector<SimulatorStart> starts = ReadSimulatorLog(host_.path());
-    ASSERT_EQ(starts.size(), 1u);
-    const SimulatorStart& start = starts[0];
-    EXPECT_EQ(start.deviceSwitch, "/b");
-    EXPECT_EQ(start.show, "2") << "minimized and active";
-    EXPECT_EQ(start.configIni, "COM4\r\n9600\r\n3\r\n") << "config.ini is written before the device program starts";
-    EXPECT_FALSE(start.punchFileFound) << "the old bat_sai.txt is deleted before the device program starts";
-    std::string quoted = "\"";
-    quoted += lux::Utf8Text((host_ / "Luxorbita.exe").wstring());
-    quoted += "\" /b";
-    EXPECT_EQ(start.commandLine, quoted);
-    ASSERT_NE(start.endTick, 0u);
-    EXPECT_GE(exitTick + 50, start.endTick) << "ended before the device program's window had gone";
-    EXPECT_LT(exitTick, start.endTick + 3000) << "the wait tests once a second";
-    EXPECT_EQ(ReadBytes(host_ / "bat_sai.txt"), simulator::kPunches);
 }
 
 TEST_F(Luxsend, ReceiveModeDoesNotCollectWhenTheOldPunchFileCannotBeDeleted) {
@@ -209,7 +256,7 @@ TEST_F(Luxsend, SendModeConvertsTheFilesAndOpensTheCentredSendWindow) {
     EXPECT_EQ(ReadBytes(host_ / "hor_sai.txt"), test::kConvertedScheduleFile);
     EXPECT_EQ(ReadBytes(host_ / "fun_sai.txt"), test::kConvertedEmployeeFile);
     EXPECT_EQ(ReadBytes(host_ / "sir_sai.txt"), test::kConvertedSirenFile);
-    EXPECT_EQ(ReadBytes(host_ / "config.ini"), "COM0\r\n9600\r\n3\r\n");
+    EXPECT_FALSE(fs::exists(host_ / "config.ini")) << "each run of the device program writes it, not the preparation";
     for (const std::string& name : FileNames()) EXPECT_NE(name.rfind("LuxOrbita_", 0), 0u) << name << " was left";
 
     // Fixed single border, system menu, no minimize or maximize box.
@@ -256,7 +303,7 @@ TEST_F(Luxsend, SendModeConvertsTheFilesAndOpensTheCentredSendWindow) {
         EXPECT_EQ((control.style & SS_NOTIFY) != 0, expected[i].link);
         EXPECT_FALSE(control.style & WS_TABSTOP) << "labels take no focus";
     }
-    ExpectLinksDrawn(form, true);
+    EXPECT_TRUE(WaitUntil([&] { return LinksDrawn(form, true); }, 5000)) << "the links are not drawn in dark blue";
 
     e2e::CloseWindow(form);
     EXPECT_TRUE(run->WaitForExit(5000)) << "closing the window ends the program";
@@ -264,14 +311,12 @@ TEST_F(Luxsend, SendModeConvertsTheFilesAndOpensTheCentredSendWindow) {
 }
 
 TEST_F(Luxsend, EachLinkRunsTheDeviceProgramWithItsSwitchWhileTheLinksAreGreyed) {
-    SetSimulatorBehaviour(host_.path(), SimulatorBehaviour::Window, 1.5);
+    SetSimulatorBehaviour(host_.path(), SimulatorBehaviour::Window, 1);
+    WriteBytes(host_ / "Config03.ini", "Porta:4\r\n");
     std::unique_ptr<ProgramRun> run;
     HWND form = OpenSendWindow(run);
     ASSERT_TRUE(form);
     ASSERT_EQ(links_.controls.size(), 4u);
-    // A marker in config.ini shows that no run writes it again.
-    const std::string marker = "COM9\r\n9600\r\n3\r\n";
-    WriteBytes(host_ / "config.ini", marker);
 
     struct Action {
         std::size_t link;
@@ -281,25 +326,27 @@ TEST_F(Luxsend, EachLinkRunsTheDeviceProgramWithItsSwitchWhileTheLinksAreGreyed)
     const Action actions[] = {{0, "/d"}, {1, "/f"}, {2, "/h"}, {3, "/s"}, {1, "/f"}};
     for (std::size_t i = 0; i < std::size(actions); ++i) {
         SCOPED_TRACE(actions[i].deviceSwitch);
-        const ULONGLONG clickTick = GetTickCount64();
+        // Left by another clock's run: each run writes config.ini for its own clock anew.
+        WriteBytes(host_ / "config.ini", "COM9\r\n9600\r\n7\r\n");
+        HeldRun held;  // the run lasts until the checks are done
+        ASSERT_TRUE(held.Holding());
         ClickStatic(links_.controls[actions[i].link].handle);
         ASSERT_TRUE(WaitUntil([&] { return links_.AllDisabled(); }, 5000));
-        ASSERT_TRUE(WaitForTopWindow(L"Luxorbita", 10000));
-        Sleep(200);
-        ExpectLinksDrawn(form, false);
+        EXPECT_TRUE(WaitUntil([&] { return LinksDrawn(form, false); }, 5000)) << "the links are not drawn greyed";
         ClickStatic(links_.controls[0].handle);  // dropped: runs never overlap or queue
+        ASSERT_TRUE(WaitForSimulatorLog(host_.path(), [&](const auto& log) { return log.size() == i + 1 && log[i].goneTick; },
+                                        kStartTimeout));
+        EXPECT_TRUE(links_.AllDisabled()) << "the test's own Luxorbita window keeps the wait going";
+        held.Release();
 
         ASSERT_TRUE(WaitUntil([&] { return links_.AllEnabled(); }, 15000));
-        EXPECT_GE(GetTickCount64() - clickTick, 1500u);
         const std::vector<SimulatorStart> starts = ReadSimulatorLog(host_.path());
         ASSERT_EQ(starts.size(), i + 1);
         EXPECT_EQ(starts.back().deviceSwitch, actions[i].deviceSwitch);
         EXPECT_EQ(starts.back().show, "2");
-        EXPECT_EQ(starts.back().configIni, marker);
-        EXPECT_NE(starts.back().endTick, 0u) << "back to idle before the device program was done";
+        EXPECT_EQ(starts.back().configIni, "COM4\r\n9600\r\n3\r\n");
     }
-    Sleep(200);
-    ExpectLinksDrawn(form, true);
+    EXPECT_TRUE(WaitUntil([&] { return LinksDrawn(form, true); }, 5000)) << "the links are not drawn in dark blue";
     EXPECT_EQ(ReadSimulatorLog(host_.path()).size(), std::size(actions));
     e2e::CloseWindow(form);
     EXPECT_TRUE(run->WaitForExit(5000));
@@ -307,9 +354,9 @@ TEST_F(Luxsend, EachLinkRunsTheDeviceProgramWithItsSwitchWhileTheLinksAreGreyed)
 
 TEST_F(Luxsend, ThePointerIsTheHourglassDuringARunAndTheHandOverTheLinksOtherwise) {
     // Under Wine GetCursorInfo tells the cursor of the active program, and the device
-    // program's window takes the activation: this device program works without a window,
-    // so luxsend stays active through its one-second run.
-    SetSimulatorBehaviour(host_.path(), SimulatorBehaviour::NoWindow, 3);
+    // program's window takes the activation: this device program ends at once, and the
+    // test's own hidden "Luxorbita" window holds the run open while the pointer is read.
+    SetSimulatorBehaviour(host_.path(), SimulatorBehaviour::ExitAtOnce, 0);
     std::unique_ptr<ProgramRun> run;
     HWND form = OpenSendWindow(run);
     ASSERT_TRUE(form);
@@ -318,50 +365,34 @@ TEST_F(Luxsend, ThePointerIsTheHourglassDuringARunAndTheHandOverTheLinksOtherwis
     const RECT heading = OnScreen(form, ChildControls(form)[0].rect);
     auto cursorAt = [](const RECT& rect) {
         SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-        Sleep(100);
         CURSORINFO info{};
         info.cbSize = sizeof info;
         GetCursorInfo(&info);
         return info.hCursor;
     };
-    const HCURSOR hand = cursorAt(link);
-    const HCURSOR arrow = cursorAt(heading);
-    ASSERT_TRUE(hand && arrow);
-    EXPECT_NE(hand, arrow) << "the links show their own pointer";
+    HCURSOR hand = nullptr;
+    HCURSOR arrow = nullptr;
+    // Polled: the pointer changes once luxsend has handled the mouse's move.
+    EXPECT_TRUE(WaitUntil([&] { return (arrow = cursorAt(heading)) != nullptr; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return (hand = cursorAt(link)) != nullptr && hand != arrow; }, 5000))
+        << "the links show their own pointer";
 
+    HeldRun held;
+    ASSERT_TRUE(held.Holding());
     ClickStatic(links_.controls[0].handle);
     ASSERT_TRUE(WaitUntil([&] { return links_.AllDisabled(); }, 5000));
-    const HCURSOR overLink = cursorAt(link);
-    const HCURSOR overHeading = cursorAt(heading);
-    const bool stillRunning = links_.AllDisabled();
-    if (stillRunning) {
-        EXPECT_TRUE(overLink && overLink != hand && overLink != arrow) << "no hourglass over a link";
-        EXPECT_EQ(overHeading, overLink) << "the hourglass is program-wide";
-    }
+    HCURSOR busy = nullptr;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            busy = cursorAt(link);
+            return busy && busy != hand && busy != arrow && cursorAt(heading) == busy;
+        },
+        5000))
+        << "no program-wide hourglass during the run";
+    EXPECT_TRUE(links_.AllDisabled()) << "the run ended while the pointer was read";
+    held.Release();
     ASSERT_TRUE(WaitUntil([&] { return links_.AllEnabled(); }, 15000));
-    EXPECT_TRUE(stillRunning) << "the run ended before the pointer could be read";
-    EXPECT_EQ(cursorAt(link), hand);
-    EXPECT_EQ(cursorAt(heading), arrow);
-    e2e::CloseWindow(form);
-    EXPECT_TRUE(run->WaitForExit(5000));
-}
-
-TEST_F(Luxsend, ADeviceProgramThatEndsAtOnceGivesTheLinksBackAfterAboutASecond) {
-    SetSimulatorBehaviour(host_.path(), SimulatorBehaviour::ExitAtOnce, 0);
-    std::unique_ptr<ProgramRun> run;
-    HWND form = OpenSendWindow(run);
-    ASSERT_TRUE(form);
-    ASSERT_EQ(links_.controls.size(), 4u);
-
-    const ULONGLONG clickTick = GetTickCount64();
-    ClickStatic(links_.controls[2].handle);
-    ASSERT_TRUE(WaitUntil([&] { return links_.AllDisabled(); }, 5000));
-    ASSERT_TRUE(WaitUntil([&] { return links_.AllEnabled(); }, 10000));
-    const ULONGLONG elapsed = GetTickCount64() - clickTick;
-    EXPECT_GE(elapsed, 900u);
-    EXPECT_LE(elapsed, 3500u);
-    ASSERT_EQ(ReadSimulatorLog(host_.path()).size(), 1u);
-    EXPECT_EQ(ReadSimulatorLog(host_.path())[0].deviceSwitch, "/h");
+    EXPECT_TRUE(WaitUntil([&] { return cursorAt(link) == hand && cursorAt(heading) == arrow; }, 5000));
     e2e::CloseWindow(form);
     EXPECT_TRUE(run->WaitForExit(5000));
 }
@@ -418,9 +449,10 @@ TEST_F(Luxsend, ClosingTheWindowDuringARunRemovesItAtOnceAndEndsWhenTheWaitIsOve
     const std::vector<SimulatorStart> starts = ReadSimulatorLog(host_.path());
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0].deviceSwitch, "/s");
-    ASSERT_NE(starts[0].endTick, 0u);
-    EXPECT_GE(exitTick + 50, starts[0].endTick) << "the program ends once the run's wait is over";
-    EXPECT_LT(exitTick, starts[0].endTick + 3000);
+    const auto gone = WaitForSimulatorLog(host_.path(), [](const auto& log) { return log[0].goneTick != 0; }, 5000);
+    ASSERT_TRUE(gone);
+    EXPECT_GE(exitTick, (*gone)[0].closeTick) << "the program ends once the run's wait is over";
+    EXPECT_LE(exitTick, (*gone)[0].goneTick + 1000 + 1000);
     EXPECT_EQ(run->ExitCode(), 0u);
 }
 
