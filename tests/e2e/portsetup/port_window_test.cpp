@@ -232,16 +232,18 @@ TEST(PortWindow, TabFollowsTheDesignedOrderAndNoButtonIsDefaultOrCancel) {
 
 TEST(PortWindow, EnviarStoresTheTextAsTypedAsTheOnlyLineAndEnds) {
     const struct {
+        std::optional<std::string> before;  // Config07.ini before the start, or none
         std::wstring typed;
         std::string stored;
     } cases[] = {
-        {L"5", "Porta:5\r\n"},
-        {L" 5", "Porta: 5\r\n"},
-        {L"05", "Porta:05\r\n"},
+        {"Porta:3\r\nOutra:1\r\n", L"5", "Porta:5\r\n"},
+        {"Porta:3\r\nOutra:1\r\n", L" 5", "Porta: 5\r\n"},
+        {"Porta:3\r\nOutra:1\r\n", L"05", "Porta:05\r\n"},
+        {std::nullopt, L"12", "Porta:12\r\n"},  // a clock without a settings file gets one
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "typed " << testing::PrintToString(c.typed));
-        Luxport luxport("Porta:3\r\nOutra:1\r\n");
+        Luxport luxport(c.before);
         ASSERT_TRUE(luxport.Open());
         luxport.Type(c.typed);
         ClickButton(luxport.cmdENVIAR);
@@ -249,14 +251,6 @@ TEST(PortWindow, EnviarStoresTheTextAsTypedAsTheOnlyLineAndEnds) {
         EXPECT_EQ(luxport.Settings(), c.stored);
         EXPECT_EQ(FileNames(luxport.host().path()), (std::vector<std::string>{"Config07.ini", "luxport.exe"}));
     }
-
-    // A clock without a settings file gets one.
-    Luxport fresh(std::nullopt);
-    ASSERT_TRUE(fresh.Open());
-    fresh.Type(L"12");
-    ClickButton(fresh.cmdENVIAR);
-    ASSERT_TRUE(EndedCleanly(fresh));
-    EXPECT_EQ(fresh.Settings(), "Porta:12\r\n");
 }
 
 TEST(PortWindow, ATextThatIsNotAPortIsRefusedTheWindowStaysAndFecharWritesNothing) {

@@ -215,21 +215,30 @@ std::optional<MessageBoxInfo> WaitForMessageBox(DWORD processId, DWORD milliseco
         },
         milliseconds);
     if (!found) return std::nullopt;
-    Sleep(300);  // let it paint its icon
 
     MessageBoxInfo box;
     box.handle = search.found;
     box.caption = WindowText(box.handle);
+    HWND icon = nullptr;
     for (const ControlInfo& control : ChildControls(box.handle)) {
         if (control.className == L"Button") {
             box.buttons.push_back(control.text);
         } else if (control.className == L"Static") {
             if ((control.style & SS_TYPEMASK) == SS_ICON) {
-                box.icon = ReadIcon(control.handle);
+                icon = control.handle;
             } else if (!control.text.empty()) {
                 box.text = control.text;
             }
         }
+    }
+    // The icon is read from the screen: polled until the box has painted one it knows.
+    if (icon) {
+        WaitUntil(
+            [&] {
+                box.icon = ReadIcon(icon);
+                return box.icon == MessageIcon::Stop || box.icon == MessageIcon::Warning;
+            },
+            3000);
     }
     return box;
 }
