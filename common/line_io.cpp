@@ -11,17 +11,18 @@ namespace {
 constexpr std::size_t kChunk = 64 * 1024;
 }
 
-LineReader::LineReader(const std::filesystem::path& file) : in_(file, std::ios::binary) {
-    if (in_.is_open()) buffer_.resize(kChunk);
+LineReader::LineReader(const Path& file) : in_(file) {
+    if (in_.IsOpen()) buffer_.resize(kChunk);
 }
 
 bool LineReader::Fill() {
-    if (!in_.is_open() || in_.eof()) return false;
-    in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-    end_ = static_cast<std::size_t>(in_.gcount());
+    if (!in_.IsOpen() || atEnd_ || failed_) return false;
+    const std::optional<std::size_t> read = in_.Read(buffer_.data(), buffer_.size());
     pos_ = 0;
+    end_ = read.value_or(0);
     nextCr_ = nextLf_ = kUnknown;
-    if (in_.bad()) failed_ = true;
+    if (!read) failed_ = true;
+    if (end_ == 0) atEnd_ = true;
     return end_ > 0;
 }
 
@@ -64,29 +65,24 @@ bool LineReader::Next(std::string& line) {
     }
 }
 
-LineWriter::LineWriter(const std::filesystem::path& file, FileCreation creation) {
-    if (creation == FileCreation::Replace) {
-        out_.open(file, std::ios::binary | std::ios::out | std::ios::trunc);
-    } else if (CreateOwnFile(file)) {
-        out_.open(file, std::ios::binary | std::ios::in | std::ios::out);  // empty, ours
-    }
-    if (out_.is_open()) pending_.reserve(kChunk + 256);
+LineWriter::LineWriter(const Path& file, FileCreation creation) : out_(file, creation) {
+    if (out_.IsOpen()) pending_.reserve(kChunk + 256);
 }
 
 LineWriter::~LineWriter() {
-    if (out_.is_open()) WritePending();
+    if (out_.IsOpen()) WritePending();
 }
 
 void LineWriter::WritePending() {
-    out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+    if (!out_.Write(pending_.data(), pending_.size())) failed_ = true;
     pending_.clear();
 }
 
 void LineWriter::Write(std::string_view line) {
-    if (!out_.is_open()) return;
+    if (!out_.IsOpen()) return;
     if (line.size() >= kChunk) {
         WritePending();
-        out_.write(line.data(), static_cast<std::streamsize>(line.size()));
+        if (!out_.Write(line.data(), line.size())) failed_ = true;
         line = {};
     }
     pending_.append(line);
@@ -95,12 +91,9 @@ void LineWriter::Write(std::string_view line) {
 }
 
 bool LineWriter::Close() {
-    if (!out_.is_open()) return false;
+    if (!out_.IsOpen()) return false;
     WritePending();
-    out_.flush();
-    const bool written = out_.good();
-    out_.close();
-    return written && !out_.fail();
+    return out_.Close() && !failed_;
 }
 
 }  // namespace lux

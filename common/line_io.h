@@ -7,8 +7,9 @@
 // flat whatever a file holds.
 #pragma once
 
-#include <filesystem>
-#include <fstream>
+#include "file_system.h"
+#include "path.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,9 +21,9 @@ inline constexpr std::size_t kMaxLineBytes = 1024 * 1024;
 
 class LineReader {
 public:
-    explicit LineReader(const std::filesystem::path& file);
+    explicit LineReader(const Path& file);
 
-    bool IsOpen() const { return in_.is_open(); }
+    bool IsOpen() const { return in_.IsOpen(); }
     // Reads the next line, without its end, into `line`. False at the end of the file
     // or when reading fails or the line is longer than kMaxLineBytes (then Failed() is true).
     bool Next(std::string& line);
@@ -35,7 +36,8 @@ private:
     // whichever line ends the file uses.
     std::size_t FindInBuffer(char c, std::size_t& cached);
 
-    std::ifstream in_;
+    InputFile in_;
+    bool atEnd_ = false;
     std::vector<char> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
@@ -46,20 +48,17 @@ private:
     std::size_t nextLf_ = kUnknown;
 };
 
-// How LineWriter makes its file: Replace truncates what is there; OwnNew makes a file of
-// its own (CreateOwnFile), for a file that is to be renamed over one the host relies on.
-enum class FileCreation { Replace, OwnNew };
-
 class LineWriter {
 public:
-    // Creates the file anew, replacing any earlier content.
-    explicit LineWriter(const std::filesystem::path& file, FileCreation creation = FileCreation::Replace);
+    // Creates the file anew, replacing any earlier content, or as a file of its own (for a
+    // file that is to be renamed over one the host relies on).
+    explicit LineWriter(const Path& file, FileCreation creation = FileCreation::Replace);
     // Writes what is still pending when Close() was not called.
     ~LineWriter();
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
 
-    bool IsOpen() const { return out_.is_open(); }
+    bool IsOpen() const { return out_.IsOpen(); }
     // Writes `line` followed by CR LF. Lines are gathered and reach the file in large
     // blocks, so many short lines cost few writes; a line of a block's size or more is
     // written straight through, never copied.
@@ -70,8 +69,9 @@ public:
 private:
     void WritePending();
 
-    std::ofstream out_;
+    OutputFile out_;
     std::string pending_;
+    bool failed_ = false;  // a write did not reach the file
 };
 
 }  // namespace lux

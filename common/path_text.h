@@ -3,11 +3,12 @@
 // where the broken character stands.
 #pragma once
 
-#include <filesystem>
+#include "path.h"
+
 #include <string>
 
 namespace lux {
 
-std::string PathText(const std::filesystem::path& path);
+std::string PathText(const Path& path);
 
 }  // namespace lux

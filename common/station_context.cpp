@@ -1,5 +1,6 @@
 #include "station_context.h"
 
+#include "file_system.h"
 #include "line_io.h"
 #include "numbers.h"
 #include "path_text.h"
@@ -21,13 +22,10 @@ bool IsBlank(std::string_view line) { return TrimSpaces(line).empty(); }
 
 }  // namespace
 
-std::filesystem::path AppDirectoryOf(const std::filesystem::path& executableFolder) {
-    std::filesystem::path directory = executableFolder;
-    const auto& text = directory.native();
-    if (text.empty() || text.back() != std::filesystem::path::preferred_separator) {
-        directory += std::filesystem::path::preferred_separator;
-    }
-    return directory;
+Path AppDirectoryOf(const Path& executableFolder) {
+    Path::string_type text = executableFolder.native();
+    if (text.empty() || text.back() != kPathSeparator) text += kPathSeparator;
+    return Path(std::move(text));
 }
 
 std::string SettingsFileNameFor(std::uint8_t equipmentNumber) {
@@ -55,7 +53,7 @@ std::optional<std::uint8_t> ReadPortLine(std::string_view line) {
     return ReadByteNumber(GetField(line, 2, ':')).value_or(1);
 }
 
-std::optional<std::uint8_t> ReadStationSettings(const std::filesystem::path& file, std::uint8_t port) {
+std::optional<std::uint8_t> ReadStationSettings(const Path& file, std::uint8_t port) {
     LineReader reader(file);
     if (!reader.IsOpen()) return std::nullopt;
     std::string line;
@@ -67,7 +65,7 @@ std::optional<std::uint8_t> ReadStationSettings(const std::filesystem::path& fil
     return port;
 }
 
-std::optional<StationContext> LoadStationSettings(const std::filesystem::path& executableFolder,
+std::optional<StationContext> LoadStationSettings(const Path& executableFolder,
                                                   std::string_view argumentText, OperatorMessages& messages) {
     if (executableFolder.empty()) {
         // Every file would otherwise be looked for in the current drive's root.
@@ -78,9 +76,8 @@ std::optional<StationContext> LoadStationSettings(const std::filesystem::path& e
     context.AppDirectory = AppDirectoryOf(executableFolder);
     if (!ParseEquipmentArgument(argumentText, context, messages)) return std::nullopt;
 
-    const std::filesystem::path file = context.AppDirectory / context.SettingsFileName;
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) return context;
+    const Path file = context.AppDirectory / context.SettingsFileName;
+    if (const FileKind kind = KindOf(file); kind == FileKind::Missing || kind == FileKind::Unknown) return context;
     if (const std::optional<std::uint8_t> port = ReadStationSettings(file, context.PortNumber)) {
         context.PortNumber = *port;
     } else {

@@ -5,7 +5,7 @@
 #include "operator_messages.h"
 
 #include <cstdint>
-#include <filesystem>
+#include "path.h"
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +13,7 @@
 namespace lux {
 
 struct StationContext {
-    std::filesystem::path AppDirectory;  // the executable's folder, ending in one separator
+    Path AppDirectory;  // the executable's folder, ending in one separator
     std::uint8_t EquipmentNumber = 0;
     std::string SettingsFileName;  // bare name, "Config07.ini"
     std::uint8_t PortNumber = 0;   // 0 until a station settings file sets it
@@ -22,7 +22,7 @@ struct StationContext {
 inline constexpr std::string_view kMissingEquipmentMessage = "Número do equipamento não informado!";
 
 // The executable's folder with exactly one trailing separator (a drive root keeps its one).
-std::filesystem::path AppDirectoryOf(const std::filesystem::path& executableFolder);
+Path AppDirectoryOf(const Path& executableFolder);
 
 // "Config" + the number with at least two digits + ".ini".
 std::string SettingsFileNameFor(std::uint8_t equipmentNumber);
@@ -42,12 +42,12 @@ std::optional<std::uint8_t> ReadPortLine(std::string_view line);
 
 // Applies every port line of the file in order, starting from `port`; blank lines and
 // other keys change nothing. Nothing when the file exists but cannot be read.
-std::optional<std::uint8_t> ReadStationSettings(const std::filesystem::path& file, std::uint8_t port);
+std::optional<std::uint8_t> ReadStationSettings(const Path& file, std::uint8_t port);
 
 // Builds the whole context. Nothing when the executable's folder is unknown (empty) or the
 // equipment number is missing or invalid: the message has been shown and the program must
 // end without touching any file.
-std::optional<StationContext> LoadStationSettings(const std::filesystem::path& executableFolder,
+std::optional<StationContext> LoadStationSettings(const Path& executableFolder,
                                                   std::string_view argumentText, OperatorMessages& messages);
 
 }  // namespace lux

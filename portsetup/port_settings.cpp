@@ -1,12 +1,12 @@
 #include "port_settings.h"
 
 #include "file_replacement.h"
+#include "file_system.h"
 #include "line_io.h"
 #include "numbers.h"
 #include "path_text.h"
 
 #include <random>
-#include <system_error>
 
 namespace lux {
 
@@ -14,15 +14,13 @@ namespace {
 
 // A name of its own beside `file` for the new content ("Config07.ini.1a2b3c4d.tmp"): two
 // luxport windows for one clock each write their own file, and the last rename wins whole.
-std::filesystem::path NewFileBeside(const std::filesystem::path& file) {
+Path NewFileBeside(const Path& file) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::random_device random;
     std::uint32_t value = random();
     std::string suffix = ".";
     for (int i = 0; i < 8; ++i, value >>= 4) suffix += kHex[value & 0xF];
-    std::filesystem::path beside = file;
-    beside += suffix + ".tmp";
-    return beside;
+    return file.WithSuffix(suffix + ".tmp");
 }
 
 }  // namespace
@@ -40,8 +38,8 @@ PortSaveResult SavePortSettings(const StationContext& context, std::string_view 
         return PortSaveResult::Rejected;
     }
 
-    const std::filesystem::path file = context.AppDirectory / context.SettingsFileName;
-    const std::filesystem::path beside = NewFileBeside(file);
+    const Path file = context.AppDirectory / context.SettingsFileName;
+    const Path beside = NewFileBeside(file);
 
     LineWriter writer(beside, FileCreation::OwnNew);
     bool saved = writer.IsOpen();
@@ -51,8 +49,7 @@ PortSaveResult SavePortSettings(const StationContext& context, std::string_view 
     }
     if (saved) saved = MoveFileOver(beside, file);
     if (!saved) {
-        std::error_code ignored;
-        std::filesystem::remove(beside, ignored);
+        RemoveFile(beside);
         messages.ShowError("Não foi possível gravar o arquivo " + PathText(file) +
                            ". Verifique se a pasta permite gravação e se o arquivo não está aberto em outro programa.");
         return PortSaveResult::Failed;

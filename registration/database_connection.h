@@ -4,7 +4,7 @@
 // machine and the tests. Every failure carries the database's own description.
 #pragma once
 
-#include <filesystem>
+#include "path.h"
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,7 +44,7 @@ inline DatabaseStatus Succeeded() { return std::monostate{}; }
 // into the provider's characters with the conversion of its kind; the two are never mixed.
 struct ConnectionString {
     std::string settingsText;
-    std::filesystem::path databaseFile;  // Access only; empty for the server forms
+    Path databaseFile;  // Access only; empty for the server forms
 };
 
 // A column's value in the current row: its text, or nothing for null.

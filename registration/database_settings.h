@@ -9,7 +9,7 @@
 #include "database_connection.h"
 
 #include <cstdint>
-#include <filesystem>
+#include "path.h"
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,7 +48,7 @@ std::optional<std::string> DecodeSettingValue(std::string_view text, std::int16_
 // The settings of the host in `directory`: "quadrivel" as catalog when velorin.exe lies
 // there, then every entry of dz_config.ini in file order (a missing file changes nothing).
 // Nothing when the file exists but cannot be read, or a "-x" value cannot be descrambled.
-std::optional<DatabaseSettings> ReadDatabaseSettings(const std::filesystem::path& directory,
+std::optional<DatabaseSettings> ReadDatabaseSettings(const Path& directory,
                                                      std::int16_t scrambleOffset);
 
 // The connection string for `settings`. For Access, the data source is the first of
@@ -56,9 +56,9 @@ std::optional<DatabaseSettings> ReadDatabaseSettings(const std::filesystem::path
 // ends in "Data Source=" and the file follows. The SQL Server and Oracle forms are settings
 // text alone and end in ";" + ConnectionExtras, also when the extras are empty.
 // The result may carry a password: never print or log it.
-ConnectionString BuildConnectionString(const DatabaseSettings& settings, const std::filesystem::path& directory);
+ConnectionString BuildConnectionString(const DatabaseSettings& settings, const Path& directory);
 
 // The host file `name` in `directory`: the folder's text, one separator, the name.
-std::filesystem::path HostFilePath(const std::filesystem::path& directory, std::string_view name);
+Path HostFilePath(const Path& directory, std::string_view name);
 
 }  // namespace lux

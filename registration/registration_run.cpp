@@ -173,7 +173,7 @@ namespace {
 // Reads the settings and opens the database. The settings' clear texts and the connection
 // string are wiped as soon as the database is open (or could not be): none of them lives on
 // while the registration shows its messages.
-bool OpenHostDatabase(const std::filesystem::path& directory, std::int16_t scrambleOffset,
+bool OpenHostDatabase(const Path& directory, std::int16_t scrambleOffset,
                       DatabaseConnection& connection) {
     std::optional<DatabaseSettings> settings = ReadDatabaseSettings(directory, scrambleOffset);
     if (!settings) return false;
@@ -186,7 +186,7 @@ bool OpenHostDatabase(const std::filesystem::path& directory, std::int16_t scram
 
 }  // namespace
 
-bool StartRegistration(const std::filesystem::path& directory, std::int16_t scrambleOffset,
+bool StartRegistration(const Path& directory, std::int16_t scrambleOffset,
                        DatabaseConnection& connection, OperatorMessages& messages) {
     if (!OpenHostDatabase(directory, scrambleOffset, connection)) return false;
 

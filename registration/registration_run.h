@@ -9,7 +9,7 @@
 #include "operator_messages.h"
 
 #include <cstdint>
-#include <filesystem>
+#include "path.h"
 
 namespace lux {
 
@@ -17,7 +17,7 @@ namespace lux {
 // model row, close. The first failure outside RegisterDeviceModel ends the run without a
 // message and without another statement. True when the run reached its end (for the
 // program's exit code only; the operator is not told).
-bool StartRegistration(const std::filesystem::path& directory, std::int16_t scrambleOffset,
+bool StartRegistration(const Path& directory, std::int16_t scrambleOffset,
                        DatabaseConnection& connection, OperatorMessages& messages);
 
 // Whether the database lists a table whose name, lower-cased, is "configs".

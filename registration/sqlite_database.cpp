@@ -123,7 +123,7 @@ DatabaseStatus SqliteConnection::Open(const ConnectionString& connectionString) 
     if (!EqualIgnoringCase(*provider, "Microsoft.Jet.OLEDB.4.0")) {
         return DatabaseFailure{"O provedor " + *provider + " não está instalado nesta máquina."};
     }
-    const std::string file = connectionString.databaseFile.string();
+    const std::string& file = connectionString.databaseFile.native();
     if (file.empty()) return DatabaseFailure{"A cadeia de conexão não informa o arquivo do banco de dados."};
 
     sqlite3* db = nullptr;

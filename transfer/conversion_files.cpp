@@ -1,18 +1,17 @@
 #include "conversion_files.h"
 
-#include <system_error>
+#include "file_system.h"
 
 namespace lux {
 
-std::optional<ConversionStatus> HostFileProblem(const std::filesystem::path& hostFile, const LineReader& reader) {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(hostFile, error);
-    if (status.type() == std::filesystem::file_type::not_found) return ConversionStatus::NoInput;
-    if (error || std::filesystem::is_directory(status) || !reader.IsOpen()) return ConversionStatus::ReadFailed;
+std::optional<ConversionStatus> HostFileProblem(const Path& hostFile, const LineReader& reader) {
+    const FileKind kind = KindOf(hostFile);
+    if (kind == FileKind::Missing) return ConversionStatus::NoInput;
+    if (kind != FileKind::File || !reader.IsOpen()) return ConversionStatus::ReadFailed;
     return std::nullopt;
 }
 
-ConversionStatus FinishConversion(const LineReader& reader, LineWriter& writer, const std::filesystem::path& convertedFile) {
+ConversionStatus FinishConversion(const LineReader& reader, LineWriter& writer, const Path& convertedFile) {
     const bool written = writer.Close();
     if (reader.Failed()) {
         RemoveConvertedFile(convertedFile);
@@ -25,10 +24,6 @@ ConversionStatus FinishConversion(const LineReader& reader, LineWriter& writer, 
     return ConversionStatus::Converted;
 }
 
-void RemoveConvertedFile(const std::filesystem::path& convertedFile) {
-    std::error_code error;
-    if (std::filesystem::is_directory(std::filesystem::symlink_status(convertedFile, error))) return;
-    std::filesystem::remove(convertedFile, error);
-}
+void RemoveConvertedFile(const Path& convertedFile) { RemoveFile(convertedFile); }
 
 }  // namespace lux

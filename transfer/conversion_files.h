@@ -5,7 +5,7 @@
 #include "exchange_files.h"
 #include "line_io.h"
 
-#include <filesystem>
+#include "path.h"
 #include <optional>
 
 namespace lux {
@@ -13,14 +13,14 @@ namespace lux {
 // How a conversion ends before it reads a line: NoInput when the host file is missing (the
 // conversion writes nothing), ReadFailed when its name is taken by a folder, the folder
 // cannot be looked at, or `reader` could not open it. Nothing when `reader` is ready.
-std::optional<ConversionStatus> HostFileProblem(const std::filesystem::path& hostFile, const LineReader& reader);
+std::optional<ConversionStatus> HostFileProblem(const Path& hostFile, const LineReader& reader);
 
 // Closes the converted file and tells how the conversion ended. When reading stopped on an
 // error or the converted file did not reach the disk completely, the converted file is
 // removed, so a half-written file can never be put in place of a host file.
-ConversionStatus FinishConversion(const LineReader& reader, LineWriter& writer, const std::filesystem::path& convertedFile);
+ConversionStatus FinishConversion(const LineReader& reader, LineWriter& writer, const Path& convertedFile);
 
 // Removes a converted file if there is one; a folder of that name is left alone.
-void RemoveConvertedFile(const std::filesystem::path& convertedFile);
+void RemoveConvertedFile(const Path& convertedFile);
 
 }  // namespace lux

@@ -13,12 +13,12 @@ bool WriteDeviceSettings(const StationContext& context) {
     return writer.Close();
 }
 
-std::filesystem::path DeviceProgramPath(const StationContext& context) {
+Path DeviceProgramPath(const StationContext& context) {
     return context.AppDirectory / kDeviceProgramFileName;
 }
 
-std::filesystem::path::string_type DeviceCommandLine(const std::filesystem::path& program, std::string_view deviceSwitch) {
-    std::filesystem::path::string_type line;
+Path::string_type DeviceCommandLine(const Path& program, std::string_view deviceSwitch) {
+    Path::string_type line;
     line += '"';
     line += program.native();
     line += '"';

@@ -3,7 +3,7 @@
 
 #include "station_context.h"
 
-#include <filesystem>
+#include "path.h"
 #include <string>
 #include <string_view>
 
@@ -18,10 +18,10 @@ inline constexpr std::string_view kDeviceWindowTitle = "Luxorbita";
 bool WriteDeviceSettings(const StationContext& context);
 
 // The device program's full path.
-std::filesystem::path DeviceProgramPath(const StationContext& context);
+Path DeviceProgramPath(const StationContext& context);
 
 // The device program's command line: its full path in quotes, one space, the switch.
 // The quotes keep a folder with spaces ("C:\Program Files\...") from starting another program.
-std::filesystem::path::string_type DeviceCommandLine(const std::filesystem::path& program, std::string_view deviceSwitch);
+Path::string_type DeviceCommandLine(const Path& program, std::string_view deviceSwitch);
 
 }  // namespace lux

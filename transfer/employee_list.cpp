@@ -57,9 +57,9 @@ std::string LookupScheduleIndex(const ScheduleCodeList& scheduleCodes, std::int1
     return position ? FormatZeroPadded(*position, 3) : "024";
 }
 
-ConversionStatus ConvertEmployeeList(const std::filesystem::path& appDirectory, const ScheduleCodeList& scheduleCodes) {
-    const std::filesystem::path hostFile = appDirectory / kEmployeeHostFileName;
-    const std::filesystem::path convertedFile = appDirectory / kEmployeeConvertedFileName;
+ConversionStatus ConvertEmployeeList(const Path& appDirectory, const ScheduleCodeList& scheduleCodes) {
+    const Path hostFile = appDirectory / kEmployeeHostFileName;
+    const Path convertedFile = appDirectory / kEmployeeConvertedFileName;
 
     LineReader reader(hostFile);
     if (const std::optional<ConversionStatus> problem = HostFileProblem(hostFile, reader)) return *problem;

@@ -5,7 +5,7 @@
 #include "schedule_tables.h"
 
 #include <cstdint>
-#include <filesystem>
+#include "path.h"
 #include <string>
 
 namespace lux {
@@ -17,6 +17,6 @@ std::string LookupScheduleIndex(const ScheduleCodeList& scheduleCodes, std::int1
 // Reads fun_sai.txt in `appDirectory` and writes LuxOrbita_fun.txt beside it, one line per
 // employee: the host line's columns 11-20, then the table number. A missing fun_sai.txt
 // writes nothing.
-ConversionStatus ConvertEmployeeList(const std::filesystem::path& appDirectory, const ScheduleCodeList& scheduleCodes);
+ConversionStatus ConvertEmployeeList(const Path& appDirectory, const ScheduleCodeList& scheduleCodes);
 
 }  // namespace lux

@@ -2,10 +2,8 @@
 
 #include "device_program.h"
 #include "exchange_files.h"
+#include "file_system.h"
 #include "transfer_messages.h"
-
-#include <filesystem>
-#include <system_error>
 
 namespace lux {
 
@@ -13,11 +11,10 @@ std::optional<std::string> PrepareReceiveFiles(const StationContext& context) {
     if (!WriteDeviceSettings(context)) return ReceiveWriteFailedMessage(context.AppDirectory / kDeviceSettingsFileName);
 
     // An old punch file that stayed would be read by the host as if it were new.
-    const std::filesystem::path punchFile = context.AppDirectory / kPunchFileName;
-    std::error_code error;
-    const auto type = std::filesystem::symlink_status(punchFile, error).type();
-    if (type == std::filesystem::file_type::not_found) return std::nullopt;
-    if (error || !std::filesystem::remove(punchFile, error) || error) return ReceiveDeleteFailedMessage(punchFile);
+    const Path punchFile = context.AppDirectory / kPunchFileName;
+    const FileKind kind = KindOf(punchFile);
+    if (kind == FileKind::Missing) return std::nullopt;
+    if (kind == FileKind::Unknown || !RemoveFile(punchFile)) return ReceiveDeleteFailedMessage(punchFile);
     return std::nullopt;
 }
 

@@ -5,7 +5,7 @@
 #include "exchange_files.h"
 
 #include <cstdint>
-#include <filesystem>
+#include "path.h"
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -36,6 +36,6 @@ private:
 // default lines of table 24, then every non-empty line with its table number in front and
 // each space written as "9". Fills `scheduleCodes` anew (it is emptied first). A missing
 // hor_sai.txt writes nothing and leaves the list empty.
-ConversionStatus ConvertScheduleTables(const std::filesystem::path& appDirectory, ScheduleCodeList& scheduleCodes);
+ConversionStatus ConvertScheduleTables(const Path& appDirectory, ScheduleCodeList& scheduleCodes);
 
 }  // namespace lux

@@ -4,6 +4,7 @@
 #include "device_program.h"
 #include "employee_list.h"
 #include "file_replacement.h"
+#include "file_system.h"
 #include "schedule_tables.h"
 #include "siren_list.h"
 #include "transfer_messages.h"
@@ -14,7 +15,7 @@ namespace lux {
 
 namespace {
 
-void RemoveConvertedFiles(const std::filesystem::path& appDirectory, std::size_t fromPair) {
+void RemoveConvertedFiles(const Path& appDirectory, std::size_t fromPair) {
     for (std::size_t i = fromPair; i < std::size(kExchangeFilePairs); ++i) {
         RemoveConvertedFile(appDirectory / kExchangeFilePairs[i].convertedFileName);
     }
@@ -22,7 +23,7 @@ void RemoveConvertedFiles(const std::filesystem::path& appDirectory, std::size_t
 
 // Nothing when the conversion of `pair` may be followed by the next step; otherwise every
 // converted file is removed and the message is returned.
-std::optional<std::string> CheckConversion(const std::filesystem::path& appDirectory, const ExchangeFilePair& pair,
+std::optional<std::string> CheckConversion(const Path& appDirectory, const ExchangeFilePair& pair,
                                            ConversionStatus status) {
     switch (status) {
         case ConversionStatus::Converted:
@@ -45,7 +46,7 @@ std::optional<std::string> CheckConversion(const std::filesystem::path& appDirec
 }  // namespace
 
 std::optional<std::string> PrepareSendFiles(const StationContext& context) {
-    const std::filesystem::path& appDirectory = context.AppDirectory;
+    const Path& appDirectory = context.AppDirectory;
 
     // Every host file is read before any is replaced; the employee conversion needs the
     // schedule code list that the schedule conversion has just built.
@@ -66,17 +67,14 @@ std::optional<std::string> PrepareSendRun(const StationContext& context) {
     return SendWriteFailedMessage(context.AppDirectory / kDeviceSettingsFileName);
 }
 
-std::optional<std::string> ReplaceExchangeFiles(const std::filesystem::path& appDirectory) {
+std::optional<std::string> ReplaceExchangeFiles(const Path& appDirectory) {
     // Each converted file lies beside its host file and is renamed over it in one step, so
     // the host file's name holds either the host's content or the converted content at
     // every moment; a failed rename leaves the host file as it was.
     for (std::size_t i = 0; i < std::size(kExchangeFilePairs); ++i) {
-        const std::filesystem::path convertedFile = appDirectory / kExchangeFilePairs[i].convertedFileName;
-        const std::filesystem::path hostFile = appDirectory / kExchangeFilePairs[i].hostFileName;
-        std::error_code error;
-        if (std::filesystem::symlink_status(convertedFile, error).type() == std::filesystem::file_type::not_found) {
-            continue;  // its host file was missing: that pair stays as it is
-        }
+        const Path convertedFile = appDirectory / kExchangeFilePairs[i].convertedFileName;
+        const Path hostFile = appDirectory / kExchangeFilePairs[i].hostFileName;
+        if (KindOf(convertedFile) == FileKind::Missing) continue;  // its host file was missing: that pair stays
         if (!MoveFileOver(convertedFile, hostFile)) {
             RemoveConvertedFiles(appDirectory, i);
             return SendReplaceFailedMessage(hostFile);

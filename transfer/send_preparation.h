@@ -5,7 +5,7 @@
 
 #include "station_context.h"
 
-#include <filesystem>
+#include "path.h"
 #include <optional>
 #include <string>
 
@@ -28,6 +28,6 @@ std::optional<std::string> PrepareSendRun(const StationContext& context);
 // Renames each converted file over its host file, in the order hor, fun, sir, one step
 // each; a pair whose converted file does not exist is skipped. On a failed rename it stops,
 // removes the converted files not yet in place and returns the message naming the host file.
-std::optional<std::string> ReplaceExchangeFiles(const std::filesystem::path& appDirectory);
+std::optional<std::string> ReplaceExchangeFiles(const Path& appDirectory);
 
 }  // namespace lux

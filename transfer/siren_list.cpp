@@ -35,9 +35,9 @@ std::string ConvertSirenTimes(std::string_view times) {
     return entries;
 }
 
-ConversionStatus ConvertSirenList(const std::filesystem::path& appDirectory) {
-    const std::filesystem::path hostFile = appDirectory / kSirenHostFileName;
-    const std::filesystem::path convertedFile = appDirectory / kSirenConvertedFileName;
+ConversionStatus ConvertSirenList(const Path& appDirectory) {
+    const Path hostFile = appDirectory / kSirenHostFileName;
+    const Path convertedFile = appDirectory / kSirenConvertedFileName;
 
     LineReader reader(hostFile);
     if (const std::optional<ConversionStatus> problem = HostFileProblem(hostFile, reader)) return *problem;

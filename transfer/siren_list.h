@@ -4,7 +4,7 @@
 #include "exchange_files.h"
 
 #include <cstddef>
-#include <filesystem>
+#include "path.h"
 #include <string>
 #include <string_view>
 
@@ -22,6 +22,6 @@ std::string ConvertSirenTimes(std::string_view times);
 // Reads sir_sai.txt in `appDirectory` and writes LuxOrbita_sir.txt beside it: always seven
 // day lines, day 7 first ("00"), then days 1 to 6 ("02" to "12"), each with the entries of
 // its siren times. A missing sir_sai.txt writes nothing.
-ConversionStatus ConvertSirenList(const std::filesystem::path& appDirectory);
+ConversionStatus ConvertSirenList(const Path& appDirectory);
 
 }  // namespace lux

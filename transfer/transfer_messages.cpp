@@ -12,7 +12,7 @@ constexpr std::string_view kNothingSent = " Nenhum dado foi enviado ao relógio.
 constexpr std::string_view kNothingCollected = " As marcações do relógio não foram coletadas.";
 
 // `before`, the file's full name, then `after`.
-std::string NamingFile(std::string_view before, const std::filesystem::path& file, std::string_view after,
+std::string NamingFile(std::string_view before, const Path& file, std::string_view after,
                        std::string_view consequence) {
     std::string text(before);
     text += PathText(file);
@@ -23,32 +23,32 @@ std::string NamingFile(std::string_view before, const std::filesystem::path& fil
 
 }  // namespace
 
-std::string SendReadFailedMessage(const std::filesystem::path& file) {
+std::string SendReadFailedMessage(const Path& file) {
     return NamingFile("Não foi possível ler o arquivo ", file, ".", kNothingSent);
 }
 
-std::string SendWriteFailedMessage(const std::filesystem::path& file) {
+std::string SendWriteFailedMessage(const Path& file) {
     return NamingFile("Não foi possível gravar o arquivo ", file, ".", kNothingSent);
 }
 
-std::string SendReplaceFailedMessage(const std::filesystem::path& hostFile) {
+std::string SendReplaceFailedMessage(const Path& hostFile) {
     return NamingFile("Não foi possível substituir o arquivo ", hostFile, " pelo arquivo convertido.", kNothingSent);
 }
 
-std::string ReceiveWriteFailedMessage(const std::filesystem::path& file) {
+std::string ReceiveWriteFailedMessage(const Path& file) {
     return NamingFile("Não foi possível gravar o arquivo ", file, ".", kNothingCollected);
 }
 
-std::string ReceiveDeleteFailedMessage(const std::filesystem::path& punchFile) {
+std::string ReceiveDeleteFailedMessage(const Path& punchFile) {
     return NamingFile("Não foi possível apagar o arquivo ", punchFile, ", e o sistema leria de novo as marcações antigas.",
                       kNothingCollected);
 }
 
-std::string ReceiveDeviceStartFailedMessage(const std::filesystem::path& program) {
+std::string ReceiveDeviceStartFailedMessage(const Path& program) {
     return NamingFile("Não foi possível iniciar o programa ", program, ".", kNothingCollected);
 }
 
-std::string SendDeviceStartFailedMessage(const std::filesystem::path& program) {
+std::string SendDeviceStartFailedMessage(const Path& program) {
     return NamingFile("Não foi possível iniciar o programa ", program, ".", kNothingSent);
 }
 

@@ -3,6 +3,6 @@
 
 namespace lux {
 
-std::string PathText(const std::filesystem::path& path) { return path.native(); }
+std::string PathText(const Path& path) { return path.native(); }
 
 }  // namespace lux

@@ -1,4 +1,4 @@
-// CreateOwnFile and MoveFileOver on Windows: CREATE_NEW; FlushFileBuffers, then a single
+// MoveFileOver on Windows: FlushFileBuffers, then a single
 // rename within the folder, written through before it returns. No copy is allowed, so a
 // move that cannot be done in one step fails instead.
 #include "../file_replacement.h"
@@ -7,16 +7,7 @@
 
 namespace lux {
 
-bool CreateOwnFile(const std::filesystem::path& file) {
-    const DWORD attributes = GetFileAttributesW(file.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-    DeleteFileW(file.c_str());
-    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return false;
-    return CloseHandle(handle) != 0;
-}
-
-bool MoveFileOver(const std::filesystem::path& source, const std::filesystem::path& target) {
+bool MoveFileOver(const Path& source, const Path& target) {
     // MOVEFILE_WRITE_THROUGH makes the rename durable, not the data: that is flushed first.
     HANDLE handle = CreateFileW(source.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

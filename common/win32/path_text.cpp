@@ -6,6 +6,6 @@
 
 namespace lux {
 
-std::string PathText(const std::filesystem::path& path) { return Utf8Text(path.native()); }
+std::string PathText(const Path& path) { return Utf8Text(path.native()); }
 
 }  // namespace lux

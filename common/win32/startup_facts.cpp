@@ -8,7 +8,7 @@
 
 namespace lux {
 
-std::filesystem::path ExecutableFolder() {
+Path ExecutableFolder() {
     std::wstring name(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
@@ -20,7 +20,7 @@ std::filesystem::path ExecutableFolder() {
         if (name.size() >= 32768) return {};  // longer than any Windows path
         name.resize(name.size() * 2);
     }
-    return std::filesystem::path(name).parent_path();
+    return Path(std::move(name)).Folder();
 }
 
 std::string CommandArgumentText() {

@@ -3,14 +3,14 @@
 // and the argument text of its command line, the program's own name left out.
 #pragma once
 
-#include <filesystem>
+#include "path.h"
 #include <string>
 
 namespace lux {
 
 // The folder of the running executable, as Windows reports it (no trailing separator,
 // except at a drive root). Empty when Windows cannot tell.
-std::filesystem::path ExecutableFolder();
+Path ExecutableFolder();
 
 // The command line's argument text, in UTF-8.
 std::string CommandArgumentText();

@@ -14,7 +14,7 @@
 #include <windows.h>
 
 #include <cstdlib>
-#include <filesystem>
+#include "path.h"
 #include <string>
 
 namespace {
@@ -31,7 +31,7 @@ int RunRegistration(HINSTANCE instance) {
         messages.ShowError(lux::kInvalidScrambleOffsetMessage);
         return EXIT_FAILURE;
     }
-    const std::filesystem::path directory = lux::ExecutableFolder();
+    const lux::Path directory = lux::ExecutableFolder();
     if (directory.empty()) {
         messages.ShowError(lux::kProgramFolderUnknownMessage);
         return EXIT_FAILURE;

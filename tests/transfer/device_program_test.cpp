@@ -33,10 +33,10 @@ TEST(WriteDeviceSettings, ReportsAFileThatCannotBeWritten) {
 TEST(DeviceCommandLine, QuotesTheProgramAndPutsOneSpaceBeforeTheSwitch) {
     StationContext context;
     context.AppDirectory = AppDirectoryOf(std::filesystem::path("my host") / "LuxOrbita");
-    const std::filesystem::path program = DeviceProgramPath(context);
-    EXPECT_EQ(program.filename(), "Luxorbita.exe");
+    const Path program = DeviceProgramPath(context);
+    EXPECT_EQ(std::filesystem::path(program.native()).filename(), "Luxorbita.exe");
     const auto line = DeviceCommandLine(program, "/b");
-    std::filesystem::path::string_type expected;
+    Path::string_type expected;
     expected += '"';
     expected += program.native();
     expected += '"';

@@ -35,7 +35,7 @@ TEST_F(ReceivePreparation, WritesDeviceSettingsAndRemovesOldPunches) {
 TEST_F(ReceivePreparation, ReportsTheFileThatStopsTheCollection) {
     // A folder with a file in it cannot be written as config.ini nor deleted as bat_sai.txt.
     // config.ini comes first: when it fails, the old punch file is not touched either.
-    const fs::path dir = AppDirectoryOf(folder.path());
+    const Path dir = AppDirectoryOf(folder.path());
     const std::pair<std::string, std::string> cases[] = {
         {"config.ini", "Não foi possível gravar o arquivo " + PathText(dir / "config.ini") +
                            ". As marcações do relógio não foram coletadas."},

@@ -90,7 +90,7 @@ TEST_F(SendPreparation, FailedStepReplacesNothingAndNamesTheFile) {
         std::string blocked;       // a folder takes this name
         std::string expectedMessage;
     };
-    const fs::path dir = AppDirectoryOf(folder.path());
+    const Path dir = AppDirectoryOf(folder.path());
     const Case cases[] = {
         {"LuxOrbita_hor.txt", SendWriteFailedMessage(dir / "LuxOrbita_hor.txt")},
         {"LuxOrbita_fun.txt", SendWriteFailedMessage(dir / "LuxOrbita_fun.txt")},
@@ -159,13 +159,13 @@ TEST_F(SendPreparation, UnreadableHostFileReplacesNothing) {
 }
 
 TEST_F(SendPreparation, MessagesNameTheFileInPortuguese) {
-    const fs::path file = AppDirectoryOf(folder.path()) / "fun_sai.txt";
+    const Path file = AppDirectoryOf(folder.path()) / "fun_sai.txt";
     const std::string name = PathText(file);
     EXPECT_EQ(SendReplaceFailedMessage(file), "Não foi possível substituir o arquivo " + name +
                                                   " pelo arquivo convertido. Nenhum dado foi enviado ao relógio.");
     EXPECT_EQ(SendWriteFailedMessage(file), "Não foi possível gravar o arquivo " + name + ". Nenhum dado foi enviado ao relógio.");
     EXPECT_EQ(SendReadFailedMessage(file), "Não foi possível ler o arquivo " + name + ". Nenhum dado foi enviado ao relógio.");
-    const fs::path program = AppDirectoryOf(folder.path()) / "Luxorbita.exe";
+    const Path program = AppDirectoryOf(folder.path()) / "Luxorbita.exe";
     EXPECT_EQ(SendDeviceStartFailedMessage(program),
               "Não foi possível iniciar o programa " + PathText(program) + ". Nenhum dado foi enviado ao relógio.");
     EXPECT_EQ(ReceiveDeviceStartFailedMessage(program), "Não foi possível iniciar o programa " + PathText(program) +

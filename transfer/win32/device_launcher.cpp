@@ -57,7 +57,7 @@ BOOL CALLBACK MatchExactTitle(HWND window, LPARAM search) {
 }  // namespace
 
 bool RunDeviceProgram(const StationContext& context, std::string_view deviceSwitch) {
-    const std::filesystem::path program = DeviceProgramPath(context);
+    const Path program = DeviceProgramPath(context);
     // CreateProcessW may write into the command line: it gets its own buffer.
     std::wstring commandLine = DeviceCommandLine(program, deviceSwitch);
 

@@ -12,7 +12,7 @@ namespace {
 
 // The folder's path as the file system knows it: a short name, a junction or another
 // spelling of the same folder give the same path. The path as given when it cannot be had.
-std::wstring FinalPathOf(const std::filesystem::path& folder) {
+std::wstring FinalPathOf(const Path& folder) {
     std::wstring path = folder.native();
     HANDLE handle = CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -30,7 +30,7 @@ std::wstring FinalPathOf(const std::filesystem::path& folder) {
 
 }  // namespace
 
-std::wstring DeviceRunLockName(const std::filesystem::path& appDirectory) {
+std::wstring DeviceRunLockName(const Path& appDirectory) {
     std::wstring path = FinalPathOf(appDirectory);
     while (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
     // Folder names compare without regard to case, as the file system does.
@@ -45,7 +45,7 @@ std::wstring DeviceRunLockName(const std::filesystem::path& appDirectory) {
     return name;
 }
 
-DeviceRunLock::DeviceRunLock(const std::filesystem::path& appDirectory) {
+DeviceRunLock::DeviceRunLock(const Path& appDirectory) {
     mutex_ = CreateMutexW(nullptr, FALSE, DeviceRunLockName(appDirectory).c_str());
     if (!mutex_) return;
     const DWORD result = WaitHandlingMessages(mutex_);

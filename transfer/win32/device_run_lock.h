@@ -9,7 +9,7 @@
 
 #include <windows.h>
 
-#include <filesystem>
+#include "path.h"
 #include <string>
 
 namespace lux {
@@ -18,7 +18,7 @@ class DeviceRunLock {
 public:
     // Waits until no other program holds the lock of `appDirectory`, then holds it. When the
     // system cannot make the lock at all the run goes ahead without it.
-    explicit DeviceRunLock(const std::filesystem::path& appDirectory);
+    explicit DeviceRunLock(const Path& appDirectory);
     ~DeviceRunLock();
     DeviceRunLock(const DeviceRunLock&) = delete;
     DeviceRunLock& operator=(const DeviceRunLock&) = delete;
@@ -31,6 +31,6 @@ private:
 // The lock's name for a folder: the same for every way of writing one folder (capitals,
 // a trailing separator, a short 8.3 name), different for another folder, and free of
 // backslashes, which a kernel object's name in the session's namespace cannot contain.
-std::wstring DeviceRunLockName(const std::filesystem::path& appDirectory);
+std::wstring DeviceRunLockName(const Path& appDirectory);
 
 }  // namespace lux

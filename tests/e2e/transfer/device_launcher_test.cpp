@@ -185,7 +185,7 @@ TEST(DeviceRunLockName, IsOneForEveryWayOfWritingAFolderAndAnotherForAnotherFold
     std::wstring upper = host.path().native();
     CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
     EXPECT_EQ(DeviceRunLockName(AppDirectoryOf(host.path())), name) << "with a trailing separator";
-    EXPECT_EQ(DeviceRunLockName(upper), name) << "in capitals";
+    EXPECT_EQ(DeviceRunLockName(Path(upper)), name) << "in capitals";
     EXPECT_NE(DeviceRunLockName(other.path()), name);
     EXPECT_EQ(name.find(L'\\', name.find(L'\\') + 1), std::wstring::npos) << "a backslash past the namespace";
     HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());

@@ -1,0 +1,67 @@
+// What the programs ask of the file system besides reading and writing a file: what a name
+// stands for, and removing a file. Each platform has its own implementation (posix/, win32/).
+#pragma once
+
+#include "path.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace lux {
+
+enum class FileKind {
+    Missing,  // nothing has that name
+    File,     // a file (or a link: it is not followed)
+    Folder,
+    Unknown,  // the name could not be looked at (no access, a bad name)
+};
+
+FileKind KindOf(const Path& path);
+
+// Removes the file `path`; true when no file of that name is left (also when there was
+// none). A folder of that name is never removed.
+bool RemoveFile(const Path& path);
+
+// Files opened for reading or writing through the platform's own calls, with no buffering
+// of their own (the line reader and writer gather their blocks themselves).
+class InputFile {
+public:
+    explicit InputFile(const Path& path);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    bool IsOpen() const;
+    // Reads up to `size` bytes; 0 at the end of the file, nothing when reading failed.
+    std::optional<std::size_t> Read(char* buffer, std::size_t size);
+
+private:
+    std::intptr_t handle_;
+};
+
+enum class FileCreation {
+    Replace,  // truncates a file of that name, or creates it
+    OwnNew,   // a file of our own: a leftover of that name is removed, then the file is
+              // created exclusively, so it never has another owner's permissions and two
+              // programs never write into one file
+};
+
+class OutputFile {
+public:
+    OutputFile(const Path& path, FileCreation creation);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    bool IsOpen() const;
+    // Writes every byte; false when the file could not take them.
+    bool Write(const char* bytes, std::size_t size);
+    // Closes the file; true when it was open and everything reached it.
+    bool Close();
+
+private:
+    std::intptr_t handle_;
+};
+
+}  // namespace lux

@@ -1,0 +1,88 @@
+// KindOf, RemoveFile and the files through lstat, unlink, open, read and write.
+#include "file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace lux {
+
+namespace {
+
+constexpr std::intptr_t kClosed = -1;
+int AsDescriptor(std::intptr_t handle) { return static_cast<int>(handle); }
+
+}  // namespace
+
+FileKind KindOf(const Path& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+        return errno == ENOENT || errno == ENOTDIR ? FileKind::Missing : FileKind::Unknown;
+    }
+    return S_ISDIR(status.st_mode) ? FileKind::Folder : FileKind::File;
+}
+
+bool RemoveFile(const Path& path) {
+    if (KindOf(path) == FileKind::Folder) return false;
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+InputFile::InputFile(const Path& path) : handle_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    struct stat status {};
+    if (IsOpen() && (::fstat(AsDescriptor(handle_), &status) != 0 || S_ISDIR(status.st_mode))) {
+        ::close(AsDescriptor(handle_));
+        handle_ = kClosed;
+    }
+}
+
+InputFile::~InputFile() {
+    if (IsOpen()) ::close(AsDescriptor(handle_));
+}
+
+bool InputFile::IsOpen() const { return handle_ != kClosed; }
+
+std::optional<std::size_t> InputFile::Read(char* buffer, std::size_t size) {
+    if (!IsOpen()) return std::nullopt;
+    for (;;) {
+        const ssize_t read = ::read(AsDescriptor(handle_), buffer, size);
+        if (read >= 0) return static_cast<std::size_t>(read);
+        if (errno != EINTR) return std::nullopt;
+    }
+}
+
+OutputFile::OutputFile(const Path& path, FileCreation creation) : handle_(kClosed) {
+    int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+    if (creation == FileCreation::OwnNew) {
+        if (KindOf(path) == FileKind::Folder) return;
+        ::unlink(path.c_str());
+        flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+    }
+    handle_ = ::open(path.c_str(), flags, 0666);
+}
+
+OutputFile::~OutputFile() { Close(); }
+
+bool OutputFile::IsOpen() const { return handle_ != kClosed; }
+
+bool OutputFile::Write(const char* bytes, std::size_t size) {
+    if (!IsOpen()) return false;
+    while (size > 0) {
+        const ssize_t written = ::write(AsDescriptor(handle_), bytes, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool OutputFile::Close() {
+    if (!IsOpen()) return false;
+    const bool closed = ::close(AsDescriptor(handle_)) == 0;
+    handle_ = kClosed;
+    return closed;
+}
+
+}  // namespace lux
