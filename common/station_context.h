@@ -3,9 +3,9 @@
 #pragma once
 
 #include "operator_messages.h"
+#include "path.h"
 
 #include <cstdint>
-#include "path.h"
 #include <optional>
 #include <string>
 #include <string_view>

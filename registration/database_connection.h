@@ -5,6 +5,7 @@
 #pragma once
 
 #include "path.h"
+
 #include <memory>
 #include <optional>
 #include <string>

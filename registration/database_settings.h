@@ -7,9 +7,9 @@
 #pragma once
 
 #include "database_connection.h"
+#include "path.h"
 
 #include <cstdint>
-#include "path.h"
 #include <optional>
 #include <string>
 #include <string_view>

@@ -7,9 +7,9 @@
 
 #include "database_connection.h"
 #include "operator_messages.h"
+#include "path.h"
 
 #include <cstdint>
-#include "path.h"
 
 namespace lux {
 

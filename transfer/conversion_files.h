@@ -4,8 +4,8 @@
 
 #include "exchange_files.h"
 #include "line_io.h"
-
 #include "path.h"
+
 #include <optional>
 
 namespace lux {

@@ -1,9 +1,9 @@
 // The device program Luxorbita.exe: its settings file config.ini and how it is started.
 #pragma once
 
+#include "path.h"
 #include "station_context.h"
 
-#include "path.h"
 #include <string>
 #include <string_view>
 

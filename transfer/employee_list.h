@@ -2,10 +2,10 @@
 #pragma once
 
 #include "exchange_files.h"
+#include "path.h"
 #include "schedule_tables.h"
 
 #include <cstdint>
-#include "path.h"
 #include <string>
 
 namespace lux {

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "exchange_files.h"
+#include "path.h"
 
 #include <cstdint>
-#include "path.h"
 #include <optional>
 #include <unordered_map>
 #include <vector>

@@ -3,9 +3,9 @@
 // before it starts.
 #pragma once
 
+#include "path.h"
 #include "station_context.h"
 
-#include "path.h"
 #include <optional>
 #include <string>
 

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "exchange_files.h"
+#include "path.h"
 
 #include <cstddef>
-#include "path.h"
 #include <string>
 #include <string_view>
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "path.h"
+
 #include <string>
 
 namespace lux {

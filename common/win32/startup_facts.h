@@ -4,6 +4,7 @@
 #pragma once
 
 #include "path.h"
+
 #include <string>
 
 namespace lux {

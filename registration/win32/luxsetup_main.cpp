@@ -6,6 +6,7 @@
 #include "dll_search_order.h"
 #include "message_box_messages.h"
 #include "operator_messages.h"
+#include "path.h"
 #include "registration_run.h"
 #include "scramble_offset.h"
 #include "startup_facts.h"
@@ -14,7 +15,6 @@
 #include <windows.h>
 
 #include <cstdlib>
-#include "path.h"
 #include <string>
 
 namespace {

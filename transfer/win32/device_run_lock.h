@@ -7,9 +7,10 @@
 // releasing it (killed, crashed) hands it on as abandoned, which frees it as well.
 #pragma once
 
+#include "path.h"
+
 #include <windows.h>
 
-#include "path.h"
 #include <string>
 
 namespace lux {
