@@ -1,4 +1,4 @@
-// The UTF-8 / UTF-16 conversions, through MultiByteToWideChar and WideCharToMultiByte.
+// The conversions, through MultiByteToWideChar and WideCharToMultiByte.
 #include "wide_text.h"
 
 #include <windows.h>
@@ -7,15 +7,23 @@
 
 namespace lux {
 
-std::wstring WideText(std::string_view utf8) {
-    if (utf8.empty() || utf8.size() > INT_MAX) return {};
-    const int length = static_cast<int>(utf8.size());
-    const int needed = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
+namespace {
+
+std::wstring WideFrom(UINT codePage, std::string_view bytes) {
+    if (bytes.empty() || bytes.size() > INT_MAX) return {};
+    const int length = static_cast<int>(bytes.size());
+    const int needed = MultiByteToWideChar(codePage, 0, bytes.data(), length, nullptr, 0);
     if (needed <= 0) return {};
     std::wstring wide(static_cast<std::size_t>(needed), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(), needed);
+    MultiByteToWideChar(codePage, 0, bytes.data(), length, wide.data(), needed);
     return wide;
 }
+
+}  // namespace
+
+std::wstring WideText(std::string_view utf8) { return WideFrom(CP_UTF8, utf8); }
+
+std::wstring WideFromCodePage(std::string_view bytes) { return WideFrom(CP_ACP, bytes); }
 
 std::string Utf8Text(std::wstring_view wide) {
     if (wide.empty() || wide.size() > INT_MAX) return {};

@@ -1,6 +1,5 @@
 #include "ado_connection.h"
 
-#include "code_page_text.h"
 #include "wide_text.h"
 
 #include <objbase.h>
