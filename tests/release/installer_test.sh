@@ -184,8 +184,7 @@ check_registration_rows() {
 
 # ---- The installer ----------------------------------------------------------------------------
 echo "== the installer $(basename "$setup") under Wine"
-# The installer is a 32-bit program: a prefix made before 32-bit Wine was installed cannot run it.
-if [ -f "$prefix/.lux-ready" ] && [ ! -d "$prefix/drive_c/windows/syswow64" ]; then rm -rf "$prefix"; fi
+# The installer is a 32-bit program: wine-run makes anew a prefix that cannot run one.
 wine_run cmd /c exit >/dev/null 2>&1 || { echo "installer_test: Wine does not start" >&2; exit 1; }
 wine_run reg delete "$uninstall_key" /f /reg:32 >/dev/null 2>&1 || true
 if registration_checked; then

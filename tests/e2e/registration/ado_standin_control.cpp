@@ -1,6 +1,8 @@
 // AdoStandinFolder and the stand-in's registration, over the registry API and the files.
 #include "ado_standin_control.h"
 
+#include "wide_text.h"
+
 #include <windows.h>
 
 #include <chrono>
@@ -33,14 +35,6 @@ bool RegisterClass(const wchar_t* programId, const wchar_t* classId, const std::
     const std::wstring server = std::wstring(L"CLSID\\") + classId + L"\\InprocServer32";
     return SetValue(server, nullptr, dll.wstring()) && SetValue(server, L"ThreadingModel", L"Apartment") &&
            SetValue(std::wstring(programId) + L"\\CLSID", nullptr, classId);
-}
-
-std::wstring FromUtf8(const std::string& text) {
-    if (text.empty()) return {};
-    const int length = static_cast<int>(text.size());
-    std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0)), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), static_cast<int>(wide.size()));
-    return wide;
 }
 
 std::string ToCodePage(const std::wstring& text, UINT codePage) {
@@ -88,7 +82,7 @@ void AdoStandinFolder::WriteFixture(const std::vector<std::wstring>& lines) cons
 
 std::vector<AdoStandinFolder::Call> AdoStandinFolder::Calls() const {
     std::ifstream in(path_ / "calls.txt", std::ios::binary);
-    const std::wstring text = FromUtf8(std::string(std::istreambuf_iterator<char>(in), {}));
+    const std::wstring text = WideText(std::string(std::istreambuf_iterator<char>(in), {}));
     std::vector<Call> calls;
     for (const std::wstring& line : Split(text, L"\r\n")) {
         if (line.empty()) continue;
