@@ -1,4 +1,4 @@
-// RunDeviceProgram, Pause, WaitHandlingMessages and WindowExists.
+// RunDeviceProgram and WindowExists.
 #include "device_launcher.h"
 
 #include "device_program.h"
@@ -8,19 +8,11 @@
 
 #include <windows.h>
 
-#include <cmath>
 #include <string>
 
 namespace lux {
 
 namespace {
-
-// Handles the pending messages, keeping a WM_QUIT aside in `quit`.
-void ProcessPendingMessagesKeepingQuit(std::optional<int>& quit) {
-    while (const std::optional<int> code = ProcessPendingMessages()) {
-        if (!quit) quit = code;
-    }
-}
 
 // The wait's view of a started device program: the tick clock, Pause, the window test and
 // the program's own process.
@@ -72,43 +64,12 @@ bool RunDeviceProgram(const StationContext& context, std::string_view deviceSwit
     }
     CloseHandle(process.hThread);
 
-    std::optional<int> quit;
-    ProcessPendingMessagesKeepingQuit(quit);
-    if (quit) PostQuitMessage(*quit);
+    Pause(0);  // the messages that came meanwhile
 
     StartedProgramWatch watch(process.hProcess);
     WaitForDeviceProgram(watch);
     CloseHandle(process.hProcess);
     return true;
-}
-
-void Pause(float seconds) {
-    const ULONGLONG start = GetTickCount64();
-    // Not a number, or below zero, is no pause; a day is more than any caller asks for.
-    const double wanted = std::isfinite(seconds) && seconds > 0 ? std::fmin(seconds, 86400.0f) : 0.0;
-    const ULONGLONG length = static_cast<ULONGLONG>(std::llround(wanted * 1000.0));
-
-    std::optional<int> quit;
-    for (;;) {
-        ProcessPendingMessagesKeepingQuit(quit);
-        const ULONGLONG elapsed = GetTickCount64() - start;
-        if (elapsed >= length) break;
-        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(length - elapsed), QS_ALLINPUT,
-                                    MWMO_INPUTAVAILABLE);
-    }
-    if (quit) PostQuitMessage(*quit);
-}
-
-DWORD WaitHandlingMessages(HANDLE object) {
-    std::optional<int> quit;
-    DWORD result;
-    for (;;) {
-        ProcessPendingMessagesKeepingQuit(quit);
-        result = MsgWaitForMultipleObjectsEx(1, &object, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        if (result != WAIT_OBJECT_0 + 1) break;  // the object, or a failed wait
-    }
-    if (quit) PostQuitMessage(*quit);
-    return result;
 }
 
 bool WindowExists(std::string_view title) {

@@ -24,15 +24,6 @@ namespace lux {
 // DeviceRunLock and has written config.ini.
 bool RunDeviceProgram(const StationContext& context, std::string_view deviceSwitch);
 
-// Waits `seconds` while processing the program's window messages. A WM_QUIT that arrives
-// meanwhile is posted again when the pause is over, so the program still ends.
-void Pause(float seconds);
-
-// Waits until `object` is signalled while processing the program's window messages, with
-// a WM_QUIT kept for later like Pause. Returns what MsgWaitForMultipleObjectsEx told of the
-// object (WAIT_OBJECT_0, WAIT_ABANDONED_0 or WAIT_FAILED).
-DWORD WaitHandlingMessages(HANDLE object);
-
 // True when some top-level window of any process, hidden or not, has exactly this title,
 // capitals as they are ("LuxOrbita" is not "Luxorbita"; FindWindow would take it).
 bool WindowExists(std::string_view title);

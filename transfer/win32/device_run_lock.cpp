@@ -2,7 +2,7 @@
 // hashed (a path may be longer than an object name may be).
 #include "device_run_lock.h"
 
-#include "device_launcher.h"
+#include "message_loop.h"
 
 #include <cstdint>
 

@@ -6,6 +6,7 @@
 #include "device_run_lock.h"
 #include "device_simulator_control.h"
 #include "host_folder.h"
+#include "message_loop.h"
 #include "window_probe.h"
 
 #include <gtest/gtest.h>
