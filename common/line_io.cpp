@@ -38,7 +38,11 @@ bool LineReader::Next(std::string& line) {
     line.clear();
     bool started = false;
     for (;;) {
-        if (pos_ == end_ && !Fill()) return started && !failed_;
+        if (pos_ == end_ && !Fill()) {
+            if (!started || failed_) return false;
+            ++linesRead_;
+            return true;
+        }
         if (skipLf_) {
             skipLf_ = false;
             if (buffer_[pos_] == '\n') {
@@ -59,6 +63,7 @@ bool LineReader::Next(std::string& line) {
         if (lineEnd != stop) {
             skipLf_ = (*lineEnd == '\r');
             pos_ = static_cast<std::size_t>(lineEnd - buffer_.data()) + 1;
+            ++linesRead_;
             return true;
         }
         pos_ = end_;
@@ -80,6 +85,7 @@ void LineWriter::WritePending() {
 
 void LineWriter::Write(std::string_view line) {
     if (!out_.IsOpen()) return;
+    ++linesWritten_;
     if (line.size() >= kChunk) {
         WritePending();
         if (!out_.Write(line.data(), line.size())) failed_ = true;

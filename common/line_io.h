@@ -10,6 +10,7 @@
 #include "file_system.h"
 #include "path.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,8 @@ public:
     // or when reading fails or the line is longer than kMaxLineBytes (then Failed() is true).
     bool Next(std::string& line);
     bool Failed() const { return failed_; }
+    // The lines Next has returned so far.
+    std::uint64_t LinesRead() const { return linesRead_; }
 
 private:
     bool Fill();
@@ -43,6 +46,7 @@ private:
     std::size_t end_ = 0;
     bool skipLf_ = false;  // the last line ended in CR: an LF right after it belongs to it
     bool failed_ = false;
+    std::uint64_t linesRead_ = 0;
     static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
     std::size_t nextCr_ = kUnknown;
     std::size_t nextLf_ = kUnknown;
@@ -65,6 +69,8 @@ public:
     void Write(std::string_view line);
     // Closes the file; true when every line reached it.
     bool Close();
+    // The lines given to Write so far.
+    std::uint64_t LinesWritten() const { return linesWritten_; }
 
 private:
     void WritePending();
@@ -72,6 +78,7 @@ private:
     OutputFile out_;
     std::string pending_;
     bool failed_ = false;  // a write did not reach the file
+    std::uint64_t linesWritten_ = 0;
 };
 
 }  // namespace lux

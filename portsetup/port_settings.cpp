@@ -32,7 +32,8 @@ bool IsValidPortText(std::string_view text) {
     return ReadWholeNumber(text).has_value();
 }
 
-PortSaveResult SavePortSettings(const StationContext& context, std::string_view portText, OperatorMessages& messages) {
+PortSaveResult SavePortSettings(const StationContext& context, std::string_view portText, OperatorMessages& messages,
+                                RunEvents& events) {
     if (!IsValidPortText(portText)) {
         messages.ShowWarning(kPortMessage);
         return PortSaveResult::Rejected;
@@ -54,6 +55,7 @@ PortSaveResult SavePortSettings(const StationContext& context, std::string_view 
                            ". Verifique se a pasta permite gravação e se o arquivo não está aberto em outro programa.");
         return PortSaveResult::Failed;
     }
+    events.Record(RunEvent::PortStored, context.SettingsFileName + ": Porta:" + std::string(portText));
     return PortSaveResult::Saved;
 }
 

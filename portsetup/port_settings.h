@@ -3,6 +3,7 @@
 #pragma once
 
 #include "operator_messages.h"
+#include "run_events.h"
 #include "station_context.h"
 
 #include <string>
@@ -27,7 +28,8 @@ enum class PortSaveResult {
 // Stores "Porta:" + the text exactly as typed as the one line of the station settings file,
 // replacing the file whole. The file is written beside and renamed over the old one, so a
 // failure never leaves a half-written or empty settings file. Tells the operator when the
-// text is not a port or the file cannot be written.
-PortSaveResult SavePortSettings(const StationContext& context, std::string_view portText, OperatorMessages& messages);
+// text is not a port or the file cannot be written; reports the stored port as PortStored.
+PortSaveResult SavePortSettings(const StationContext& context, std::string_view portText, OperatorMessages& messages,
+                                RunEvents& events);
 
 }  // namespace lux

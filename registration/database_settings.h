@@ -8,6 +8,7 @@
 
 #include "database_connection.h"
 #include "path.h"
+#include "run_events.h"
 
 #include <cstdint>
 #include <optional>
@@ -50,6 +51,10 @@ std::optional<std::string> DecodeSettingValue(std::string_view text, std::int16_
 // Nothing when the file exists but cannot be read, or a "-x" value cannot be descrambled.
 std::optional<DatabaseSettings> ReadDatabaseSettings(const Path& directory,
                                                      std::int16_t scrambleOffset);
+// The same, telling `events` why the settings are missing or cannot be used (the file and
+// the line, never a value).
+std::optional<DatabaseSettings> ReadDatabaseSettings(const Path& directory, std::int16_t scrambleOffset,
+                                                     RunEvents& events);
 
 // The connection string for `settings`. For Access, the data source is the first of
 // kemb.dat, halvent.dat, halvent.mdb found in `directory`, else kemb.mdb: the settings text
@@ -57,6 +62,9 @@ std::optional<DatabaseSettings> ReadDatabaseSettings(const Path& directory,
 // text alone and end in ";" + ConnectionExtras, also when the extras are empty.
 // The result may carry a password: never print or log it.
 ConnectionString BuildConnectionString(const DatabaseSettings& settings, const Path& directory);
+
+// The kind's "tipo_banco" value ("access", "sql server", "oracle"), for the journal.
+std::string_view DatabaseKindName(DatabaseKind kind);
 
 // The host file `name` in `directory`: the folder's text, one separator, the name.
 Path HostFilePath(const Path& directory, std::string_view name);

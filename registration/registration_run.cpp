@@ -1,6 +1,7 @@
 #include "registration_run.h"
 
 #include "database_settings.h"
+#include "path_text.h"
 #include "secret_text.h"
 #include "text_fields.h"
 
@@ -124,10 +125,11 @@ DatabaseResult<bool> HasConfigsTable(DatabaseConnection& connection) {
     return found;
 }
 
-void RegisterDeviceModel(DatabaseConnection& connection, OperatorMessages& messages) {
+void RegisterDeviceModel(DatabaseConnection& connection, OperatorMessages& messages, RunEvents& events) {
     auto report = [&messages](const std::string& description) { messages.ShowError("Erro: " + description); };
 
     if (DatabaseStatus done = connection.Execute(kTextModeUpdate); !done) report(done.Error());
+    else events.Record(RunEvent::RegistrationStep, "Com_Texto gravado como 'False'");
 
     // Whether the model is registered. When that cannot be told, no row is written: an
     // INSERT could duplicate the model.
@@ -143,8 +145,10 @@ void RegisterDeviceModel(DatabaseConnection& connection, OperatorMessages& messa
     }
 
     std::optional<std::string> statement;
+    std::string done;
     if (registered == true) {
         statement = kModelUpdate;
+        done = "modelo LuxOrbita atualizado em equipamentos_modelos";
     } else if (registered == false) {
         if (DatabaseStatus closed = recordset->Close(); !closed) report(closed.Error());
         recordset.reset();
@@ -155,13 +159,18 @@ void RegisterDeviceModel(DatabaseConnection& connection, OperatorMessages& messa
         } else {
             recordset = std::move(opened.Value());
             DatabaseResult<std::int16_t> id = NewModelId(*recordset);
-            if (!id) report(id.Error());
-            else statement = ModelInsertStatement(id.Value());
+            if (!id) {
+                report(id.Error());
+            } else {
+                statement = ModelInsertStatement(id.Value());
+                done = "modelo LuxOrbita incluído em equipamentos_modelos com id " + std::to_string(id.Value());
+            }
         }
     }
 
     if (statement) {
-        if (DatabaseStatus done = connection.Execute(*statement); !done) report(done.Error());
+        if (DatabaseStatus executed = connection.Execute(*statement); !executed) report(executed.Error());
+        else events.Record(RunEvent::RegistrationStep, done);
     }
     if (recordset) {
         if (DatabaseStatus closed = recordset->Close(); !closed) report(closed.Error());
@@ -174,29 +183,51 @@ namespace {
 // string are wiped as soon as the database is open (or could not be): none of them lives on
 // while the registration shows its messages.
 bool OpenHostDatabase(const Path& directory, std::int16_t scrambleOffset,
-                      DatabaseConnection& connection) {
-    std::optional<DatabaseSettings> settings = ReadDatabaseSettings(directory, scrambleOffset);
+                      DatabaseConnection& connection, RunEvents& events) {
+    std::optional<DatabaseSettings> settings = ReadDatabaseSettings(directory, scrambleOffset, events);
     if (!settings) return false;
     ConnectionString connectionString = BuildConnectionString(*settings, directory);
+    std::string kind = "banco " + std::string(DatabaseKindName(settings->Kind));
+    if (!connectionString.databaseFile.empty()) kind += ", arquivo " + PathText(connectionString.databaseFile);
     WipeSecrets(*settings);
-    const bool opened = static_cast<bool>(connection.Open(connectionString));
+    const DatabaseStatus opened = connection.Open(connectionString);
     WipeSecrets(connectionString);
-    return opened;
+    if (!opened) {
+        events.Record(RunEvent::RegistrationStep, kind + ": a conexão não pôde ser aberta: " + opened.Error());
+        return false;
+    }
+    events.Record(RunEvent::RegistrationStep, kind + ": conexão aberta");
+    return true;
+}
+
+// The reason behind a silent end, then false.
+bool Ended(RunEvents& events, const std::string& reason) {
+    events.Record(RunEvent::RegistrationStep, reason + ": registro encerrado");
+    return false;
 }
 
 }  // namespace
 
 bool StartRegistration(const Path& directory, std::int16_t scrambleOffset,
-                       DatabaseConnection& connection, OperatorMessages& messages) {
-    if (!OpenHostDatabase(directory, scrambleOffset, connection)) return false;
+                       DatabaseConnection& connection, OperatorMessages& messages, RunEvents& events) {
+    if (!OpenHostDatabase(directory, scrambleOffset, connection, events)) return false;
 
     DatabaseResult<bool> hasConfigs = HasConfigsTable(connection);
-    if (!hasConfigs) return false;
+    if (!hasConfigs) return Ended(events, "a lista de tabelas não pôde ser lida: " + hasConfigs.Error());
     if (hasConfigs.Value()) {
-        if (!SetDeviceFlag(connection)) return false;
-        RegisterDeviceModel(connection, messages);
+        if (DatabaseStatus flag = SetDeviceFlag(connection); !flag) {
+            return Ended(events, "Equipamento_LuxOrbita não pôde ser gravado em configs: " + flag.Error());
+        }
+        events.Record(RunEvent::RegistrationStep, "Equipamento_LuxOrbita = 'True' em configs");
+        RegisterDeviceModel(connection, messages, events);
+    } else {
+        events.Record(RunEvent::RegistrationStep, "o banco não tem a tabela configs: nada foi gravado");
     }
-    return static_cast<bool>(connection.Close());
+    if (DatabaseStatus closed = connection.Close(); !closed) {
+        return Ended(events, "a conexão não pôde ser fechada: " + closed.Error());
+    }
+    events.Record(RunEvent::RegistrationStep, "registro concluído");
+    return true;
 }
 
 }  // namespace lux

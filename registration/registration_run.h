@@ -8,6 +8,7 @@
 #include "database_connection.h"
 #include "operator_messages.h"
 #include "path.h"
+#include "run_events.h"
 
 #include <cstdint>
 
@@ -17,8 +18,9 @@ namespace lux {
 // model row, close. The first failure outside RegisterDeviceModel ends the run without a
 // message and without another statement. True when the run reached its end (for the
 // program's exit code only; the operator is not told).
+// Each step's outcome, and the reason behind a silent end, goes to `events` (never a secret).
 bool StartRegistration(const Path& directory, std::int16_t scrambleOffset,
-                       DatabaseConnection& connection, OperatorMessages& messages);
+                       DatabaseConnection& connection, OperatorMessages& messages, RunEvents& events);
 
 // Whether the database lists a table whose name, lower-cased, is "configs".
 DatabaseResult<bool> HasConfigsTable(DatabaseConnection& connection);
@@ -27,6 +29,6 @@ DatabaseResult<bool> HasConfigsTable(DatabaseConnection& connection);
 // step shows "Erro: " + the description and the run goes on with the next step; a row is
 // only inserted when the model is known to be missing and its new id is known and fits
 // 16 bits, so a failure never duplicates the model or writes a made-up id.
-void RegisterDeviceModel(DatabaseConnection& connection, OperatorMessages& messages);
+void RegisterDeviceModel(DatabaseConnection& connection, OperatorMessages& messages, RunEvents& events);
 
 }  // namespace lux

@@ -11,7 +11,7 @@ std::optional<ConversionStatus> HostFileProblem(const Path& hostFile, const Line
     return std::nullopt;
 }
 
-ConversionStatus FinishConversion(const LineReader& reader, LineWriter& writer, const Path& convertedFile) {
+ConversionResult FinishConversion(const LineReader& reader, LineWriter& writer, const Path& convertedFile) {
     const bool written = writer.Close();
     if (reader.Failed()) {
         RemoveConvertedFile(convertedFile);
@@ -21,7 +21,7 @@ ConversionStatus FinishConversion(const LineReader& reader, LineWriter& writer, 
         RemoveConvertedFile(convertedFile);
         return ConversionStatus::WriteFailed;
     }
-    return ConversionStatus::Converted;
+    return {ConversionStatus::Converted, reader.LinesRead(), writer.LinesWritten()};
 }
 
 void RemoveConvertedFile(const Path& convertedFile) { RemoveFile(convertedFile); }

@@ -1,4 +1,4 @@
-// What the three conversions share: whether a host file is there to be read, how a
+// What the conversions share: whether a host file is there to be read, how a
 // converted file is finished, and its removal when it must not stay.
 #pragma once
 
@@ -15,10 +15,10 @@ namespace lux {
 // cannot be looked at, or `reader` could not open it. Nothing when `reader` is ready.
 std::optional<ConversionStatus> HostFileProblem(const Path& hostFile, const LineReader& reader);
 
-// Closes the converted file and tells how the conversion ended. When reading stopped on an
+// Closes the converted file and tells how the conversion ended, with its line counts. When reading stopped on an
 // error or the converted file did not reach the disk completely, the converted file is
 // removed, so a half-written file can never be put in place of a host file.
-ConversionStatus FinishConversion(const LineReader& reader, LineWriter& writer, const Path& convertedFile);
+ConversionResult FinishConversion(const LineReader& reader, LineWriter& writer, const Path& convertedFile);
 
 // Removes a converted file if there is one; a folder of that name is left alone.
 void RemoveConvertedFile(const Path& convertedFile);

@@ -2,18 +2,19 @@
 
 namespace lux {
 
-DeviceWaitEnd WaitForDeviceProgram(DeviceRunWatch& watch) {
+DeviceWaitReport WaitForDeviceProgram(DeviceRunWatch& watch) {
     const std::chrono::milliseconds start = watch.Now();
-    bool windowSeen = false;
+    std::optional<std::chrono::milliseconds> windowSeenAfter;
+    const auto ended = [&](DeviceWaitEnd end) { return DeviceWaitReport{end, windowSeenAfter, watch.Now() - start}; };
     for (;;) {
         watch.Pause(kWindowTestPeriod);
         if (watch.DeviceWindowExists()) {
-            windowSeen = true;
+            if (!windowSeenAfter) windowSeenAfter = watch.Now() - start;
             continue;
         }
-        if (windowSeen) return DeviceWaitEnd::WindowGone;
-        if (watch.DeviceProcessEnded()) return DeviceWaitEnd::ProcessEnded;
-        if (watch.Now() - start >= kLateWindowBound) return DeviceWaitEnd::NoWindowInTime;
+        if (windowSeenAfter) return ended(DeviceWaitEnd::WindowGone);
+        if (watch.DeviceProcessEnded()) return ended(DeviceWaitEnd::ProcessEnded);
+        if (watch.Now() - start >= kLateWindowBound) return ended(DeviceWaitEnd::NoWindowInTime);
     }
 }
 

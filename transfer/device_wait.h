@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace lux {
 
@@ -38,7 +39,15 @@ enum class DeviceWaitEnd {
     NoWindowInTime,   // no window was ever seen within kLateWindowBound
 };
 
+// How a wait ended, when the device program's window was first seen and how long it took,
+// counted from the start.
+struct DeviceWaitReport {
+    DeviceWaitEnd end;
+    std::optional<std::chrono::milliseconds> windowSeenAfter;
+    std::chrono::milliseconds duration;
+};
+
 // Waits on a device program started at `watch.Now()`, as told above.
-DeviceWaitEnd WaitForDeviceProgram(DeviceRunWatch& watch);
+DeviceWaitReport WaitForDeviceProgram(DeviceRunWatch& watch);
 
 }  // namespace lux

@@ -57,9 +57,9 @@ std::string LookupScheduleIndex(const ScheduleCodeList& scheduleCodes, std::int1
     return position ? FormatZeroPadded(*position, 3) : "024";
 }
 
-ConversionStatus ConvertEmployeeList(const Path& appDirectory, const ScheduleCodeList& scheduleCodes) {
-    const Path hostFile = appDirectory / kEmployeeHostFileName;
-    const Path convertedFile = appDirectory / kEmployeeConvertedFileName;
+ConversionResult ConvertEmployeeList(const Path& appDirectory, const ScheduleCodeList& scheduleCodes) {
+    const Path hostFile = appDirectory / kEmployeePair.hostFileName;
+    const Path convertedFile = appDirectory / kEmployeePair.convertedFileName;
 
     LineReader reader(hostFile);
     if (const std::optional<ConversionStatus> problem = HostFileProblem(hostFile, reader)) return *problem;

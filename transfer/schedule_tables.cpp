@@ -41,11 +41,11 @@ std::optional<std::uint64_t> ScheduleCodeList::FirstPosition(std::int16_t code) 
     return found->second;
 }
 
-ConversionStatus ConvertScheduleTables(const Path& appDirectory, ScheduleCodeList& scheduleCodes) {
+ConversionResult ConvertScheduleTables(const Path& appDirectory, ScheduleCodeList& scheduleCodes) {
     // The list always describes the file converted last: empty when there is none.
     scheduleCodes.Clear();
-    const Path hostFile = appDirectory / kScheduleHostFileName;
-    const Path convertedFile = appDirectory / kScheduleConvertedFileName;
+    const Path hostFile = appDirectory / kSchedulePair.hostFileName;
+    const Path convertedFile = appDirectory / kSchedulePair.convertedFileName;
 
     LineReader reader(hostFile);
     if (const std::optional<ConversionStatus> problem = HostFileProblem(hostFile, reader)) return *problem;

@@ -12,6 +12,8 @@
 
 namespace lux {
 
+inline constexpr ExchangeFilePair kSchedulePair{"hor_sai.txt", "LuxOrbita_hor.txt"};
+
 // The ordered list of host schedule codes: position k (from 1) holds the code of the table
 // numbered k. A code may stand at several positions. Beside the list a map keeps each
 // code's first position, so a look-up does not walk the list.
@@ -36,6 +38,6 @@ private:
 // default lines of table 24, then every non-empty line with its table number in front and
 // each space written as "9". Fills `scheduleCodes` anew (it is emptied first). A missing
 // hor_sai.txt writes nothing and leaves the list empty.
-ConversionStatus ConvertScheduleTables(const Path& appDirectory, ScheduleCodeList& scheduleCodes);
+ConversionResult ConvertScheduleTables(const Path& appDirectory, ScheduleCodeList& scheduleCodes);
 
 }  // namespace lux

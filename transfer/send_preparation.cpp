@@ -15,10 +15,30 @@ namespace lux {
 
 namespace {
 
+constexpr ExchangeConversion kConversions[] = {
+    {kSchedulePair, [](const Path& dir, SharedConversionData& shared) { return ConvertScheduleTables(dir, shared.scheduleCodes); }},
+    {kEmployeePair, [](const Path& dir, SharedConversionData& shared) { return ConvertEmployeeList(dir, shared.scheduleCodes); }},
+    {kSirenPair, [](const Path& dir, SharedConversionData&) { return ConvertSirenList(dir); }},
+};
+
 void RemoveConvertedFiles(const Path& appDirectory, std::size_t fromPair) {
-    for (std::size_t i = fromPair; i < std::size(kExchangeFilePairs); ++i) {
-        RemoveConvertedFile(appDirectory / kExchangeFilePairs[i].convertedFileName);
+    for (std::size_t i = fromPair; i < std::size(kConversions); ++i) {
+        RemoveConvertedFile(appDirectory / kConversions[i].files.convertedFileName);
     }
+}
+
+// The journal's account of one conversion.
+std::string ConversionReport(const ExchangeFilePair& pair, const ConversionResult& result) {
+    const std::string name(pair.hostFileName);
+    switch (result.status) {
+    case ConversionStatus::Converted:
+        return name + " convertido: " + std::to_string(result.linesRead) + " linha(s) lida(s), " +
+               std::to_string(result.linesWritten) + " gravada(s) em " + std::string(pair.convertedFileName);
+    case ConversionStatus::NoInput: return name + " não existe: nada a converter";
+    case ConversionStatus::ReadFailed: return name + " não pôde ser lido";
+    case ConversionStatus::WriteFailed: return std::string(pair.convertedFileName) + " não pôde ser gravado";
+    }
+    return name;
 }
 
 // Nothing when the conversion of `pair` may be followed by the next step; otherwise every
@@ -45,20 +65,16 @@ std::optional<std::string> CheckConversion(const Path& appDirectory, const Excha
 
 }  // namespace
 
-std::optional<std::string> PrepareSendFiles(const StationContext& context) {
+std::span<const ExchangeConversion> ExchangeConversions() { return kConversions; }
+
+std::optional<std::string> PrepareSendFiles(const StationContext& context, RunEvents& events) {
     const Path& appDirectory = context.AppDirectory;
-
-    // Every host file is read before any is replaced; the employee conversion needs the
-    // schedule code list that the schedule conversion has just built.
-    ScheduleCodeList scheduleCodes;
-    if (auto message = CheckConversion(appDirectory, kSchedulePair, ConvertScheduleTables(appDirectory, scheduleCodes))) {
-        return message;
+    SharedConversionData shared;
+    for (const ExchangeConversion& conversion : kConversions) {
+        const ConversionResult result = conversion.convert(appDirectory, shared);
+        events.Record(RunEvent::FileConverted, ConversionReport(conversion.files, result));
+        if (auto message = CheckConversion(appDirectory, conversion.files, result.status)) return message;
     }
-    if (auto message = CheckConversion(appDirectory, kEmployeePair, ConvertEmployeeList(appDirectory, scheduleCodes))) {
-        return message;
-    }
-    if (auto message = CheckConversion(appDirectory, kSirenPair, ConvertSirenList(appDirectory))) return message;
-
     return ReplaceExchangeFiles(appDirectory);
 }
 
@@ -71,9 +87,9 @@ std::optional<std::string> ReplaceExchangeFiles(const Path& appDirectory) {
     // Each converted file lies beside its host file and is renamed over it in one step, so
     // the host file's name holds either the host's content or the converted content at
     // every moment; a failed rename leaves the host file as it was.
-    for (std::size_t i = 0; i < std::size(kExchangeFilePairs); ++i) {
-        const Path convertedFile = appDirectory / kExchangeFilePairs[i].convertedFileName;
-        const Path hostFile = appDirectory / kExchangeFilePairs[i].hostFileName;
+    for (std::size_t i = 0; i < std::size(kConversions); ++i) {
+        const Path convertedFile = appDirectory / kConversions[i].files.convertedFileName;
+        const Path hostFile = appDirectory / kConversions[i].files.hostFileName;
         if (KindOf(convertedFile) == FileKind::Missing) continue;  // its host file was missing: that pair stays
         if (!MoveFileOver(convertedFile, hostFile)) {
             RemoveConvertedFiles(appDirectory, i);

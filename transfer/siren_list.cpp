@@ -35,9 +35,9 @@ std::string ConvertSirenTimes(std::string_view times) {
     return entries;
 }
 
-ConversionStatus ConvertSirenList(const Path& appDirectory) {
-    const Path hostFile = appDirectory / kSirenHostFileName;
-    const Path convertedFile = appDirectory / kSirenConvertedFileName;
+ConversionResult ConvertSirenList(const Path& appDirectory) {
+    const Path hostFile = appDirectory / kSirenPair.hostFileName;
+    const Path convertedFile = appDirectory / kSirenPair.convertedFileName;
 
     LineReader reader(hostFile);
     if (const std::optional<ConversionStatus> problem = HostFileProblem(hostFile, reader)) return *problem;

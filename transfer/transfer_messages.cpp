@@ -52,4 +52,18 @@ std::string SendDeviceStartFailedMessage(const Path& program) {
     return NamingFile("Não foi possível iniciar o programa ", program, ".", kNothingSent);
 }
 
+namespace {
+
+constexpr std::string_view kConsentRefused = ": ele pede permissão de administrador, e a permissão foi recusada.";
+
+}  // namespace
+
+std::string ReceiveDeviceConsentRefusedMessage(const Path& program) {
+    return NamingFile("Não foi possível iniciar o programa ", program, kConsentRefused, kNothingCollected);
+}
+
+std::string SendDeviceConsentRefusedMessage(const Path& program) {
+    return NamingFile("Não foi possível iniciar o programa ", program, kConsentRefused, kNothingSent);
+}
+
 }  // namespace lux

@@ -21,4 +21,8 @@ std::string ReceiveDeleteFailedMessage(const Path& punchFile);
 std::string ReceiveDeviceStartFailedMessage(const Path& program);
 std::string SendDeviceStartFailedMessage(const Path& program);
 
+// The device program asks for an administrator and the person refused the consent.
+std::string ReceiveDeviceConsentRefusedMessage(const Path& program);
+std::string SendDeviceConsentRefusedMessage(const Path& program);
+
 }  // namespace lux

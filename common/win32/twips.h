@@ -5,6 +5,8 @@
 // a real window to the middle of the screen with the twips arithmetic of center_form.h.
 #pragma once
 
+#include "twips_rect.h"
+
 #include <windows.h>
 
 namespace lux {
@@ -19,12 +21,6 @@ float PixelsToTwips(int pixels, int dpi);
 struct TwipsSize {
     float width;
     float height;
-};
-
-// A control's place in a window design: left and top edge from the client area's corner,
-// width and height, all in twips.
-struct TwipsRect {
-    float left, top, width, height;
 };
 
 // The design's rectangle in client pixels at `dpi`.

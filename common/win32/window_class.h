@@ -32,4 +32,29 @@ State* AdoptWindowState(HWND window, LPARAM createParameters) {
 // For WM_NCDESTROY: the window lets go of its state, which the caller frees.
 inline void ReleaseWindowState(HWND window) { SetWindowLongPtrW(window, GWLP_USERDATA, 0); }
 
+// A top-level window of a design: its class, caption, styles and client size in twips.
+struct DesignWindow {
+    const wchar_t* className;
+    WNDPROC procedure;
+    const wchar_t* caption;
+    DWORD style;
+    DWORD exStyle;
+    float clientWidth;  // twips
+    float clientHeight;
+};
+
+// Registers the design's class (the system's button face as background) and creates the
+// window, hidden, with a client area of the design's size at `dpi`; the window takes
+// `state` over at WM_NCCREATE. nullptr when Windows refused the class or the window (one
+// that failed WM_CREATE has already freed its state).
+HWND CreateDesignWindowWithState(HINSTANCE instance, const DesignWindow& design, int dpi, void* stateHolder);
+
+template <class State>
+HWND CreateDesignWindow(HINSTANCE instance, const DesignWindow& design, int dpi, std::unique_ptr<State> state) {
+    return CreateDesignWindowWithState(instance, design, dpi, &state);
+}
+
+// Shows a window made by CreateDesignWindow and paints it at once.
+void ShowDesignWindow(HWND window);
+
 }  // namespace lux

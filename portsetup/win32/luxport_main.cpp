@@ -6,6 +6,8 @@
 #include "message_box_messages.h"
 #include "message_loop.h"
 #include "port_window.h"
+#include "run_events.h"
+#include "startup_facts.h"
 #include "unexpected_failure.h"
 
 #include <windows.h>
@@ -17,10 +19,13 @@ constexpr wchar_t kProgramName[] = L"luxport";
 // The startup procedure: the application window, then the port window until it closes.
 int StartPortSetup(HINSTANCE instance) {
     HWND applicationWindow = CreateApplicationWindow(instance, kProgramName);
-    MessageBoxMessages messages(applicationWindow, kProgramName);
+    NoRunEvents events;
+    MessageBoxMessages shown(applicationWindow, kProgramName);
+    ReportedMessages messages(shown, events);
+    events.Record(RunEvent::Started, "luxport " + CommandArgumentText());
 
     int exitCode = 1;  // the equipment number was missing, or Windows refused the window
-    if (OpenPortWindow(instance, messages)) exitCode = RunMessageLoop();
+    if (OpenPortWindow(instance, messages, events)) exitCode = RunMessageLoop();
 
     if (applicationWindow) DestroyWindow(applicationWindow);
     return exitCode;

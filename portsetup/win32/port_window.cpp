@@ -45,6 +45,7 @@ enum ControlId : int { kLabel14Id = 100, kTxtPORTAId, kCmdFECHARId, kCmdENVIARId
 // The window's state, kept with the window from WM_NCCREATE to WM_NCDESTROY.
 struct PortWindow {
     OperatorMessages& messages;
+    RunEvents& events;
     StationContext context;
     int dpi = 96;
     HWND form = nullptr;
@@ -134,7 +135,7 @@ void cmdENVIAR_Click(PortWindow& w) {
     const bool writing = IsValidPortText(text);
     if (HWND focus = GetFocus(); focus && IsChild(w.form, focus)) w.lastFocus = focus;
     if (writing) EnableWindow(w.cmdENVIAR, FALSE);
-    const PortSaveResult result = SavePortSettings(w.context, text, w.messages);
+    const PortSaveResult result = SavePortSettings(w.context, text, w.messages, w.events);
     if (writing) EnableWindow(w.cmdENVIAR, TRUE);
     if (result == PortSaveResult::Saved) {
         w.closeWhenHandled = true;
@@ -224,27 +225,18 @@ LRESULT HandlePortWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM
 
 }  // namespace
 
-HWND OpenPortWindow(HINSTANCE instance, OperatorMessages& messages) {
-    const auto background = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-    if (!RegisterWindowClass(instance, kClassName, GuardedWindowProc<HandlePortWindowMessage>, background)) return nullptr;
-
-    const int dpi = ScreenDpi();
-    RECT outer{0, 0, TwipsToPixels(kClientWidth, dpi), TwipsToPixels(kClientHeight, dpi)};
-    AdjustWindowRectEx(&outer, kFormStyle, FALSE, kFormExStyle);
-
-    auto state = std::make_unique<PortWindow>(PortWindow{messages, {}});
-    HWND form = CreateWindowExW(kFormExStyle, kClassName, kCaption, kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                                outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, instance,
-                                &state);
-    if (!form) return nullptr;  // a window that failed WM_CREATE has already freed its state
+HWND OpenPortWindow(HINSTANCE instance, OperatorMessages& messages, RunEvents& events) {
+    constexpr DesignWindow kDesign{kClassName, GuardedWindowProc<HandlePortWindowMessage>, kCaption, kFormStyle,
+                                   kFormExStyle, kClientWidth, kClientHeight};
+    HWND form = CreateDesignWindow(instance, kDesign, ScreenDpi(), std::make_unique<PortWindow>(PortWindow{messages, events, {}}));
+    if (!form) return nullptr;
     PortWindow& w = *StateOf(form);
 
     if (!Form_Load(w)) {
         DestroyWindow(form);
         return nullptr;
     }
-    ShowWindow(form, SW_SHOW);
-    UpdateWindow(form);
+    ShowDesignWindow(form);
     SetFocus(w.txtPORTA);
     return form;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "operator_messages.h"
+#include "run_events.h"
 
 #include <windows.h>
 
@@ -13,6 +14,6 @@ namespace lux {
 // into txtPORTA) and shows it with the focus in txtPORTA. Nothing when the program must
 // end before the window is shown: the equipment number was missing (its message has been
 // shown) or Windows refused the window.
-HWND OpenPortWindow(HINSTANCE instance, OperatorMessages& messages);
+HWND OpenPortWindow(HINSTANCE instance, OperatorMessages& messages, RunEvents& events);
 
 }  // namespace lux

@@ -46,7 +46,8 @@ int main() {
         const std::filesystem::path directory = ProgramDirectory();
         if (directory.empty()) return EXIT_FAILURE;
         lux::SqliteConnection connection;
-        return lux::StartRegistration(directory, *offset, connection, messages) ? EXIT_SUCCESS : EXIT_FAILURE;
+        lux::NoRunEvents events;
+        return lux::StartRegistration(directory, *offset, connection, messages, events) ? EXIT_SUCCESS : EXIT_FAILURE;
     } catch (...) {
         // Like any other failure outside the model registration: the run ends without a word.
         return EXIT_FAILURE;

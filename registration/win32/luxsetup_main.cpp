@@ -8,6 +8,7 @@
 #include "operator_messages.h"
 #include "path.h"
 #include "registration_run.h"
+#include "run_events.h"
 #include "scramble_offset.h"
 #include "startup_facts.h"
 
@@ -24,7 +25,10 @@ constexpr const wchar_t* kProgramName = L"luxsetup";
 int RunRegistration(HINSTANCE instance) {
     const HWND window = lux::CreateApplicationWindow(instance, kProgramName);
     if (!window) return EXIT_FAILURE;
-    lux::MessageBoxMessages messages(window, kProgramName);
+    lux::NoRunEvents events;
+    lux::MessageBoxMessages shown(window, kProgramName);
+    lux::ReportedMessages messages(shown, events);
+    events.Record(lux::RunEvent::Started, "luxsetup");
 
     const std::optional<std::int16_t> offset = lux::ScrambleOffsetSetting(std::getenv(lux::kScrambleOffsetVariable));
     if (!offset) {
@@ -41,7 +45,7 @@ int RunRegistration(HINSTANCE instance) {
     bool completed = false;
     {
         lux::AdoConnection connection;
-        completed = lux::StartRegistration(directory, *offset, connection, messages);
+        completed = lux::StartRegistration(directory, *offset, connection, messages, events);
     }
     CoUninitialize();
     DestroyWindow(window);

@@ -1,4 +1,5 @@
 #include "port_settings.h"
+#include "support/recording_events.h"
 #include "support/recording_messages.h"
 #include "support/test_files.h"
 
@@ -31,10 +32,13 @@ TEST(SavePortSettings, WritesTheTextExactlyAsTypedReplacingTheWholeFile) {
         test::TempFolder folder;
         test::WriteBytes(folder / "Config07.ini", "Porta:3\r\nOutra:1\r\n");
         test::RecordingMessages messages;
-        EXPECT_EQ(SavePortSettings(ClockIn(folder, 7), typed, messages), PortSaveResult::Saved);
+    test::RecordingEvents events;
+        EXPECT_EQ(SavePortSettings(ClockIn(folder, 7), typed, messages, events), PortSaveResult::Saved);
         EXPECT_EQ(test::ReadBytes(folder / "Config07.ini"), expected) << '"' << typed << '"';
         EXPECT_TRUE(messages.errors.empty() && messages.warnings.empty());
         EXPECT_EQ(FileNames(folder), std::vector<std::string>{"Config07.ini"}) << "a new file was left";
+        EXPECT_EQ(events.Details(RunEvent::PortStored),
+                  std::vector<std::string>{"Config07.ini: Porta:" + std::string(typed)});
     }
 }
 
@@ -43,9 +47,11 @@ TEST(SavePortSettings, RejectsWhatIsNotAPortAndLeavesTheFileAlone) {
         test::TempFolder folder;
         test::WriteBytes(folder / "Config07.ini", "Porta:3\r\n");
         test::RecordingMessages messages;
-        EXPECT_EQ(SavePortSettings(ClockIn(folder, 7), typed, messages), PortSaveResult::Rejected);
+    test::RecordingEvents events;
+        EXPECT_EQ(SavePortSettings(ClockIn(folder, 7), typed, messages, events), PortSaveResult::Rejected);
         EXPECT_EQ(messages.warnings, std::vector<std::string>{"Preencha corretamente a porta"}) << '"' << typed << '"';
         EXPECT_EQ(test::ReadBytes(folder / "Config07.ini"), "Porta:3\r\n");
+        EXPECT_TRUE(events.Details(RunEvent::PortStored).empty());
     }
 }
 
@@ -54,7 +60,8 @@ TEST(SavePortSettings, AFileThatCannotBeReplacedIsReportedAndKept) {
     // A folder in the file's place cannot be replaced by a file, not even by root.
     std::filesystem::create_directories(folder / "Config123.ini" / "kept");
     test::RecordingMessages messages;
-    EXPECT_EQ(SavePortSettings(ClockIn(folder, 123), "4", messages), PortSaveResult::Failed);
+    test::RecordingEvents events;
+    EXPECT_EQ(SavePortSettings(ClockIn(folder, 123), "4", messages, events), PortSaveResult::Failed);
     ASSERT_EQ(messages.errors.size(), 1u);
     EXPECT_NE(messages.errors[0].find("Config123.ini"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(folder / "Config123.ini" / "kept"));
@@ -64,7 +71,8 @@ TEST(SavePortSettings, AFileThatCannotBeReplacedIsReportedAndKept) {
 TEST(SavePortSettings, TheStoredPortIsWhatTheTransferProgramReadsNext) {
     test::TempFolder folder;
     test::RecordingMessages messages;
-    ASSERT_EQ(SavePortSettings(ClockIn(folder, 3), " 12", messages), PortSaveResult::Saved);
+    test::RecordingEvents events;
+    ASSERT_EQ(SavePortSettings(ClockIn(folder, 3), " 12", messages, events), PortSaveResult::Saved);
     const std::optional<StationContext> next = LoadStationSettings(folder.path(), "3 R", messages);
     ASSERT_TRUE(next);
     EXPECT_EQ(next->PortNumber, 12);

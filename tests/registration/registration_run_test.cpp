@@ -1,6 +1,7 @@
 #include "registration_run.h"
 #include "path_text.h"
 #include "recording_database.h"
+#include "support/recording_events.h"
 #include "support/recording_messages.h"
 #include "support/test_files.h"
 
@@ -50,7 +51,8 @@ TEST(StartRegistration, NewModelRunsEveryStatementInOrder) {
     test::TempFolder folder;
     test::RecordingDatabase db = Host({});
     test::RecordingMessages messages;
-    EXPECT_TRUE(StartRegistration(folder.path(), 0, db, messages));
+    test::RecordingEvents events;
+    EXPECT_TRUE(StartRegistration(folder.path(), 0, db, messages, events));
 
     const char sep = static_cast<char>(std::filesystem::path::preferred_separator);
     const std::vector<std::string> expected = {
@@ -79,7 +81,8 @@ TEST(StartRegistration, RegisteredModelIsUpdatedAndItsRecordsetClosedAfterwards)
     test::RecordingDatabase db = Host({ColumnValue{"120"}}, {ColumnValue{"7"}});
     db.queries[kFlagQuery] = {{ColumnValue{"True"}}, "VALOR"};
     test::RecordingMessages messages;
-    EXPECT_TRUE(StartRegistration(folder.path(), 0, db, messages));
+    test::RecordingEvents events;
+    EXPECT_TRUE(StartRegistration(folder.path(), 0, db, messages, events));
 
     const std::vector<std::string> tail(db.log.end() - 5, db.log.end());
     const std::vector<std::string> expected = {"execute " + kTextMode, "query " + kModelQuery, "execute " + kModelUpdate,
@@ -103,7 +106,8 @@ TEST(StartRegistration, FlagIsWrittenOnlyWhenItIsNotExactlyTrue) {
         test::RecordingDatabase db = Host({});
         db.queries[kFlagQuery] = {flagRows, "valor"};
         test::RecordingMessages messages;
-        EXPECT_TRUE(StartRegistration(folder.path(), 0, db, messages));
+        test::RecordingEvents events;
+        EXPECT_TRUE(StartRegistration(folder.path(), 0, db, messages, events));
         std::vector<std::string> expected = flagStatements;
         expected.push_back(kTextMode);
         expected.push_back(Insert("101"));
@@ -133,7 +137,8 @@ TEST(StartRegistration, WithoutConfigsTableNothingIsWrittenAndNothingShown) {
     test::RecordingDatabase db = Host({});
     db.tables = {ColumnValue{"equipamentos_modelos"}, ColumnValue{"funcionarios"}};
     test::RecordingMessages messages;
-    EXPECT_TRUE(StartRegistration(folder.path(), 0, db, messages));
+    test::RecordingEvents events;
+    EXPECT_TRUE(StartRegistration(folder.path(), 0, db, messages, events));
     EXPECT_TRUE(db.Executed().empty());
     EXPECT_EQ(db.log.back(), "close");
     EXPECT_TRUE(messages.errors.empty());
@@ -162,7 +167,8 @@ TEST(StartRegistration, FirstFailureBeforeTheModelEndsTheRunSilently) {
         test::RecordingDatabase db = Host({});
         c.breakIt(db);
         test::RecordingMessages messages;
-        EXPECT_FALSE(StartRegistration(folder.path(), 0, db, messages)) << c.name;
+        test::RecordingEvents events;
+        EXPECT_FALSE(StartRegistration(folder.path(), 0, db, messages, events)) << c.name;
         EXPECT_EQ(db.log.back().substr(0, c.lastOperation.size()), c.lastOperation) << c.name;
         EXPECT_TRUE(messages.errors.empty()) << c.name;
         for (const std::string& statement : db.Executed()) EXPECT_EQ(statement, kFlagInsert) << c.name;
@@ -174,7 +180,8 @@ TEST(StartRegistration, SettingsThatCannotBeReadEndTheRunBeforeTheConnection) {
     test::WriteBytes(folder / "dz_config.ini", "tipo_banco: sql server\r\nservidor-x: 1x2\r\n");
     test::RecordingDatabase db;
     test::RecordingMessages messages;
-    EXPECT_FALSE(StartRegistration(folder.path(), 0, db, messages));
+    test::RecordingEvents events;
+    EXPECT_FALSE(StartRegistration(folder.path(), 0, db, messages, events));
     EXPECT_TRUE(db.log.empty());
     EXPECT_TRUE(messages.errors.empty());
 }
@@ -227,7 +234,8 @@ TEST(RegisterDeviceModel, EachFailureIsShownAndNeverLeadsToAGuessedRow) {
         test::RecordingDatabase db = Host({});
         c.breakIt(db);
         test::RecordingMessages messages;
-        RegisterDeviceModel(db, messages);
+        test::RecordingEvents events;
+        RegisterDeviceModel(db, messages, events);
         EXPECT_EQ(messages.errors, c.messages) << c.name;
         EXPECT_EQ(db.Executed(), c.executed) << c.name;
     }
@@ -251,7 +259,8 @@ TEST(RegisterDeviceModel, NewIdFollowsTheHighestOrIsRefused) {
     for (const auto& [highest, outcome] : cases) {
         test::RecordingDatabase db = Host({highest, ColumnValue{"3"}});
         test::RecordingMessages messages;
-        RegisterDeviceModel(db, messages);
+        test::RecordingEvents events;
+        RegisterDeviceModel(db, messages, events);
         const std::string label = highest.value_or("null");
         if (outcome.rfind("Erro: ", 0) == 0) {
             EXPECT_EQ(messages.errors, std::vector<std::string>{outcome}) << label;

@@ -1,6 +1,7 @@
 // The whole registration run against real SQLite files standing in for the host database.
 #include "registration_run.h"
 #include "sqlite_database.h"
+#include "support/recording_events.h"
 #include "support/recording_messages.h"
 #include "support/test_files.h"
 
@@ -67,8 +68,9 @@ public:
 
     // Runs luxsetup's registration as the program does.
     bool Run(test::RecordingMessages& messages) const {
+        test::RecordingEvents events;
         SqliteConnection connection;
-        return StartRegistration(path(), 0, connection, messages);
+        return StartRegistration(path(), 0, connection, messages, events);
     }
 
 private:
@@ -158,8 +160,9 @@ TEST(SqliteRegistration, UnreachableDatabaseEndsSilentlyAndCreatesNothing) {
         test::TempFolder folder;
         if (*settings) test::WriteBytes(folder / "dz_config.ini", settings);
         test::RecordingMessages messages;
+        test::RecordingEvents events;
         SqliteConnection connection;
-        EXPECT_FALSE(StartRegistration(folder.path(), 0, connection, messages)) << name;
+        EXPECT_FALSE(StartRegistration(folder.path(), 0, connection, messages, events)) << name;
         EXPECT_TRUE(messages.errors.empty()) << name;
         EXPECT_FALSE(std::filesystem::exists(folder / "kemb.mdb")) << name;
     }
@@ -169,8 +172,9 @@ TEST(SqliteRegistration, AFileThatIsNoDatabaseIsLeftAlone) {
     test::TempFolder folder;
     test::WriteBytes(folder / "halvent.mdb", "Standard Jet DB, not SQLite");
     test::RecordingMessages messages;
+    test::RecordingEvents events;
     SqliteConnection connection;
-    EXPECT_FALSE(StartRegistration(folder.path(), 0, connection, messages));
+    EXPECT_FALSE(StartRegistration(folder.path(), 0, connection, messages, events));
     EXPECT_TRUE(messages.errors.empty());
     EXPECT_EQ(test::ReadBytes(folder / "halvent.mdb"), "Standard Jet DB, not SQLite");
 }

@@ -59,28 +59,32 @@ TEST(WaitForDeviceProgram, FollowsTheWindowAndWaitsForOneThatComesLate) {
         Timeline timeline;
         milliseconds returns;
         DeviceWaitEnd end;
+        std::optional<milliseconds> seen = std::nullopt;  // the first test that found a window
     };
     const Case cases[] = {
-        {"window within the first second, open 5 s", {{{500ms, 5500ms}}, 5600ms}, 6000ms, DeviceWaitEnd::WindowGone},
-        {"window 3 s late", {{{3000ms, 6500ms}}, 6600ms}, 7000ms, DeviceWaitEnd::WindowGone},
-        {"window late, on the very test", {{{2000ms, 4000ms}}, 4100ms}, 4000ms, DeviceWaitEnd::WindowGone},
+        {"window within the first second, open 5 s", {{{500ms, 5500ms}}, 5600ms}, 6000ms, DeviceWaitEnd::WindowGone, 1000ms},
+        {"window 3 s late", {{{3000ms, 6500ms}}, 6600ms}, 7000ms, DeviceWaitEnd::WindowGone, 3000ms},
+        {"window late, on the very test", {{{2000ms, 4000ms}}, 4100ms}, 4000ms, DeviceWaitEnd::WindowGone, 2000ms},
         {"never a window while it runs", {{}, never}, 30000ms, DeviceWaitEnd::NoWindowInTime},
         {"never a window, ends at once", {{}, 200ms}, 1000ms, DeviceWaitEnd::ProcessEnded},
         {"never a window, ends after 2.2 s", {{}, 2200ms}, 3000ms, DeviceWaitEnd::ProcessEnded},
         {"a window of another process, ours ended at once", {{{0ms, 4500ms}}, 300ms}, 5000ms,
-         DeviceWaitEnd::WindowGone},
-        {"window shows just before the bound", {{{29500ms, 35200ms}}, never}, 36000ms, DeviceWaitEnd::WindowGone},
+         DeviceWaitEnd::WindowGone, 1000ms},
+        {"window shows just before the bound", {{{29500ms, 35200ms}}, never}, 36000ms, DeviceWaitEnd::WindowGone, 30000ms},
         {"window shows just after the bound", {{{30500ms, 35000ms}}, never}, 30000ms, DeviceWaitEnd::NoWindowInTime},
         {"once seen, the first test without a window ends it", {{{500ms, 2500ms}, {3200ms, 9000ms}}, never}, 3000ms,
-         DeviceWaitEnd::WindowGone},
-        {"the process ends before its window goes", {{{500ms, 3500ms}}, 1500ms}, 4000ms, DeviceWaitEnd::WindowGone},
+         DeviceWaitEnd::WindowGone, 1000ms},
+        {"the process ends before its window goes", {{{500ms, 3500ms}}, 1500ms}, 4000ms, DeviceWaitEnd::WindowGone, 1000ms},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TimelineWatch watch(c.timeline);
         const milliseconds start = watch.Now();
-        EXPECT_EQ(WaitForDeviceProgram(watch), c.end);
+        const DeviceWaitReport report = WaitForDeviceProgram(watch);
+        EXPECT_EQ(report.end, c.end);
+        EXPECT_EQ(report.windowSeenAfter, c.seen);
         EXPECT_EQ(watch.Now() - start, c.returns);
+        EXPECT_EQ(report.duration, c.returns);
         // One test a second, from one second after the start.
         ASSERT_FALSE(watch.tests.empty());
         for (std::size_t i = 0; i < watch.tests.size(); ++i) {

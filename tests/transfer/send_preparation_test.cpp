@@ -2,10 +2,13 @@
 #include "line_io.h"
 #include "send_preparation.h"
 #include "path_text.h"
+#include "support/recording_events.h"
 #include "support/test_files.h"
 #include "transfer_messages.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace lux {
 namespace {
@@ -41,12 +44,13 @@ protected:
 
     test::TempFolder folder;
     StationContext context;
+    test::RecordingEvents events;
 };
 
 TEST_F(SendPreparation, ConvertsEveryHostFileInPlace) {
     WriteHostFiles();
     test::WriteBytes(folder / "config.ini", "COM9\r\n9600\r\n99\r\nold line\r\n");
-    EXPECT_EQ(PrepareSendFiles(context), std::nullopt);
+    EXPECT_EQ(PrepareSendFiles(context, events), std::nullopt);
 
     // config.ini is written by each run of the device program, under the folder's lock: a
     // preparation that wrote it could redirect another luxsend's running collection.
@@ -57,11 +61,26 @@ TEST_F(SendPreparation, ConvertsEveryHostFileInPlace) {
     ExpectNoConvertedFileLeft();
 }
 
+TEST_F(SendPreparation, ReportsEachConversionWithItsLineCounts) {
+    WriteHostFiles();
+    fs::remove(folder / "fun_sai.txt");
+    ASSERT_EQ(PrepareSendFiles(context, events), std::nullopt);
+    const auto lines = [](std::string_view text) { return std::to_string(std::count(text.begin(), text.end(), '\n')); };
+    const std::vector<std::string> expected = {
+        "hor_sai.txt convertido: " + lines(test::kHostScheduleFile) + " linha(s) lida(s), " +
+            lines(test::kConvertedScheduleFile) + " gravada(s) em LuxOrbita_hor.txt",
+        "fun_sai.txt não existe: nada a converter",
+        "sir_sai.txt convertido: " + lines(test::kHostSirenFile) + " linha(s) lida(s), " +
+            lines(test::kConvertedSirenFile) + " gravada(s) em LuxOrbita_sir.txt",
+    };
+    EXPECT_EQ(events.Details(RunEvent::FileConverted), expected);
+}
+
 TEST_F(SendPreparation, MissingHostFilesAreLeftAlone) {
     // No sir_sai.txt: the other two are replaced and none is created.
     WriteHostFiles();
     fs::remove(folder / "sir_sai.txt");
-    EXPECT_EQ(PrepareSendFiles(context), std::nullopt);
+    EXPECT_EQ(PrepareSendFiles(context, events), std::nullopt);
     EXPECT_EQ(test::ReadBytes(folder / "hor_sai.txt"), test::kConvertedScheduleFile);
     EXPECT_EQ(test::ReadBytes(folder / "fun_sai.txt"), test::kConvertedEmployeeFile);
     EXPECT_FALSE(fs::exists(folder / "sir_sai.txt"));
@@ -69,7 +88,7 @@ TEST_F(SendPreparation, MissingHostFilesAreLeftAlone) {
     // No hor_sai.txt: no table, every employee gets the default table.
     fs::remove(folder / "hor_sai.txt");
     test::WriteBytes(folder / "fun_sai.txt", test::kHostEmployeeFile);
-    EXPECT_EQ(PrepareSendFiles(context), std::nullopt);
+    EXPECT_EQ(PrepareSendFiles(context, events), std::nullopt);
     EXPECT_FALSE(fs::exists(folder / "hor_sai.txt"));
     EXPECT_EQ(test::ReadBytes(folder / "fun_sai.txt"),
               "0000012345024\r\n0000012346024\r\n0000012347024\r\n0000012348255\r\n0000012349024\r\n0000012350024\r\n");
@@ -80,7 +99,7 @@ TEST_F(SendPreparation, LeftoverConvertedFileIsNotPutInPlace) {
     // A converted file left by an interrupted earlier run must not become the host's file.
     test::WriteBytes(folder / "fun_sai.txt", test::kHostEmployeeFile);
     test::WriteBytes(folder / "LuxOrbita_sir.txt", "00 old\r\n");
-    EXPECT_EQ(PrepareSendFiles(context), std::nullopt);
+    EXPECT_EQ(PrepareSendFiles(context, events), std::nullopt);
     EXPECT_FALSE(fs::exists(folder / "sir_sai.txt"));
     ExpectNoConvertedFileLeft();
 }
@@ -100,7 +119,7 @@ TEST_F(SendPreparation, FailedStepReplacesNothingAndNamesTheFile) {
         SCOPED_TRACE(c.blocked);
         WriteHostFiles();
         BlockWithFolder(c.blocked);
-        EXPECT_EQ(PrepareSendFiles(context), c.expectedMessage);
+        EXPECT_EQ(PrepareSendFiles(context, events), c.expectedMessage);
         EXPECT_EQ(test::ReadBytes(folder / "hor_sai.txt"), test::kHostScheduleFile);
         EXPECT_EQ(test::ReadBytes(folder / "fun_sai.txt"), test::kHostEmployeeFile);
         EXPECT_EQ(test::ReadBytes(folder / "sir_sai.txt"), test::kHostSirenFile);
@@ -135,7 +154,7 @@ TEST_F(SendPreparation, AHostFileTooLargeToBeAnExportIsUnreadableAndReplacesNoth
         SCOPED_TRACE(c.file);
         WriteHostFiles();
         test::WriteBytes(folder / c.file, c.bytes);
-        EXPECT_EQ(PrepareSendFiles(context), SendReadFailedMessage(AppDirectoryOf(folder.path()) / c.file));
+        EXPECT_EQ(PrepareSendFiles(context, events), SendReadFailedMessage(AppDirectoryOf(folder.path()) / c.file));
         for (const auto& [name, bytes] : {std::pair<std::string, const std::string&>{"hor_sai.txt", test::kHostScheduleFile},
                                           {"fun_sai.txt", test::kHostEmployeeFile},
                                           {"sir_sai.txt", test::kHostSirenFile}}) {
@@ -152,7 +171,7 @@ TEST_F(SendPreparation, UnreadableHostFileReplacesNothing) {
     WriteHostFiles();
     fs::remove(folder / "fun_sai.txt");
     BlockWithFolder("fun_sai.txt");
-    EXPECT_EQ(PrepareSendFiles(context), SendReadFailedMessage(AppDirectoryOf(folder.path()) / "fun_sai.txt"));
+    EXPECT_EQ(PrepareSendFiles(context, events), SendReadFailedMessage(AppDirectoryOf(folder.path()) / "fun_sai.txt"));
     EXPECT_EQ(test::ReadBytes(folder / "hor_sai.txt"), test::kHostScheduleFile);
     EXPECT_EQ(test::ReadBytes(folder / "sir_sai.txt"), test::kHostSirenFile);
     ExpectNoConvertedFileLeft();

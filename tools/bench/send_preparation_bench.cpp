@@ -3,7 +3,7 @@
 //
 // Generates hor_sai.txt (1,000 lines in 300 tables), fun_sai.txt (100,000 employees) and
 // sir_sai.txt (7 lines) in a scratch folder, then times the whole send preparation (the
-// three conversions and the durable replacement), a plain buffered copy of the three files,
+// conversions and the durable replacement), a plain buffered copy of the host files,
 // and the same copy flushed (fsync) and renamed over each host file, the least any durable
 // replacement costs; several runs each, and prints the best of each. The peak memory is printed after a run
 // with ten times the employees as well: it stays flat because the conversions stream.
@@ -41,7 +41,7 @@ std::string ThreeDigits(int value) { return static_cast<char>('0' + value / 100 
 // The host's export, written line by line as the host would.
 void WriteHostExport(const fs::path& folder, int employees) {
     {
-        lux::LineWriter hor(folder / "source_hor.txt");
+        lux::LineWriter hor(folder / "source_hor_sai.txt");
         for (int line = 0; line < kScheduleLines; ++line) {
             const int table = line * kScheduleTables / kScheduleLines;
             const int code = 1 + table % 99;  // neighbouring tables never share a code
@@ -50,7 +50,7 @@ void WriteHostExport(const fs::path& folder, int employees) {
         hor.Close();
     }
     {
-        lux::LineWriter fun(folder / "source_fun.txt");
+        lux::LineWriter fun(folder / "source_fun_sai.txt");
         for (int i = 0; i < employees; ++i) {
             const std::string number = std::to_string(1000000000LL + i);  // ten digits
             std::string line = "MAT" + number.substr(3);                   // columns 1-10, not read
@@ -63,24 +63,34 @@ void WriteHostExport(const fs::path& folder, int employees) {
         fun.Close();
     }
     {
-        lux::LineWriter sir(folder / "source_sir.txt");
+        lux::LineWriter sir(folder / "source_sir_sai.txt");
         for (char day = '1'; day <= '7'; ++day) sir.Write(std::string(1, day) + "07:0012:0013:0018:0022:00");
         sir.Close();
     }
 }
 
-// Every run starts from the same folder: the host's three files, no converted file.
+// The host file `pair` names and its converted file, in the scratch folder.
+fs::path HostFileIn(const fs::path& folder, const lux::ExchangeFilePair& pair) {
+    return folder / std::string(pair.hostFileName);
+}
+fs::path ConvertedFileIn(const fs::path& folder, const lux::ExchangeFilePair& pair) {
+    return folder / std::string(pair.convertedFileName);
+}
+
+// Every run starts from the same folder: the host's files, no converted file.
 void PutHostFiles(const fs::path& folder) {
-    for (const char* name : {"hor", "fun", "sir"}) {
-        fs::remove(folder / ("LuxOrbita_" + std::string(name) + ".txt"));
-        fs::copy_file(folder / ("source_" + std::string(name) + ".txt"), folder / (std::string(name) + "_sai.txt"),
+    for (const lux::ExchangeConversion& conversion : lux::ExchangeConversions()) {
+        fs::remove(ConvertedFileIn(folder, conversion.files));
+        fs::copy_file(folder / ("source_" + std::string(conversion.files.hostFileName)), HostFileIn(folder, conversion.files),
                       fs::copy_options::overwrite_existing);
     }
 }
 
 std::uintmax_t HostBytes(const fs::path& folder) {
     std::uintmax_t bytes = 0;
-    for (const char* name : {"hor", "fun", "sir"}) bytes += fs::file_size(folder / ("source_" + std::string(name) + ".txt"));
+    for (const lux::ExchangeConversion& conversion : lux::ExchangeConversions()) {
+        bytes += fs::file_size(folder / ("source_" + std::string(conversion.files.hostFileName)));
+    }
     return bytes;
 }
 
@@ -126,8 +136,10 @@ long PeakMemoryKb() {
     return usage.ru_maxrss;  // kilobytes on Linux
 }
 
+lux::NoRunEvents noEvents;
+
 bool PrepareOnce(const lux::StationContext& context) {
-    if (const auto message = lux::PrepareSendFiles(context)) {
+    if (const auto message = lux::PrepareSendFiles(context, noEvents)) {
         std::fprintf(stderr, "%s\n", message->c_str());
         return false;
     }
@@ -149,23 +161,23 @@ int main() {
     const double megabytes = static_cast<double>(HostBytes(folder)) / 1e6;
     bool ok = true;
     const double prepare = BestSeconds(folder, [&] { ok = PrepareOnce(context) && ok; });
-    // The three conversions alone: what the preparation costs beyond them is config.ini and
-    // the renames over the host files, which the file system pays for in full.
+    // The conversions alone: what the preparation costs beyond them is the renames over the
+    // host files, which the file system pays for in full.
     const double convert = BestSeconds(folder, [&] {
-        lux::ScheduleCodeList scheduleCodes;
-        ok = lux::ConvertScheduleTables(folder, scheduleCodes) == lux::ConversionStatus::Converted && ok;
-        ok = lux::ConvertEmployeeList(folder, scheduleCodes) == lux::ConversionStatus::Converted && ok;
-        ok = lux::ConvertSirenList(folder) == lux::ConversionStatus::Converted && ok;
+        lux::SharedConversionData shared;
+        for (const lux::ExchangeConversion& conversion : lux::ExchangeConversions()) {
+            ok = conversion.convert(folder, shared) == lux::ConversionStatus::Converted && ok;
+        }
     });
     const double copy = BestSeconds(folder, [&] {
-        for (const char* name : {"hor", "fun", "sir"}) {
-            PlainCopy(folder / (std::string(name) + "_sai.txt"), folder / ("LuxOrbita_" + std::string(name) + ".txt"));
+        for (const lux::ExchangeConversion& conversion : lux::ExchangeConversions()) {
+            PlainCopy(HostFileIn(folder, conversion.files), ConvertedFileIn(folder, conversion.files));
         }
     });
     const double durable = BestSeconds(folder, [&] {
-        for (const char* name : {"hor", "fun", "sir"}) {
-            const std::string host = std::string(name) + "_sai.txt";
-            DurableCopy(folder / host, folder / ("LuxOrbita_" + std::string(name) + ".txt"), folder / host);
+        for (const lux::ExchangeConversion& conversion : lux::ExchangeConversions()) {
+            const fs::path host = HostFileIn(folder, conversion.files);
+            DurableCopy(host, ConvertedFileIn(folder, conversion.files), host);
         }
     });
     const long peakSmall = PeakMemoryKb();
@@ -181,8 +193,8 @@ int main() {
                 kScheduleLines, kScheduleTables);
     std::printf("send preparation: %.1f MB/s\n", megabytes / prepare);
     std::printf("send preparation: %.2f ms\n", prepare * 1e3);
-    std::printf("three conversions alone: %.1f MB/s\n", megabytes / convert);
-    std::printf("three conversions alone: %.2f ms\n", convert * 1e3);
+    std::printf("the conversions alone: %.1f MB/s\n", megabytes / convert);
+    std::printf("the conversions alone: %.2f ms\n", convert * 1e3);
     std::printf("plain copy: %.1f MB/s\n", megabytes / copy);
     std::printf("plain copy: %.2f ms\n", copy * 1e3);
     std::printf("copy flushed and renamed over the host file: %.1f MB/s\n", megabytes / durable);

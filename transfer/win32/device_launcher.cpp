@@ -1,4 +1,4 @@
-// RunDeviceProgram and WindowExists.
+// DeviceLauncher, RunDeviceProgram and WindowExists.
 #include "device_launcher.h"
 
 #include "device_program.h"
@@ -7,12 +7,18 @@
 #include "wide_text.h"
 
 #include <windows.h>
+#include <objbase.h>
+#include <shellapi.h>
 
 #include <string>
 
 namespace lux {
 
 namespace {
+
+// CreateProcessW's error for a program that asks for an administrator (winerror.h of
+// mingw-w64 lacks it).
+constexpr DWORD kElevationRequired = 740;
 
 // The wait's view of a started device program: the tick clock, Pause, the window test and
 // the program's own process.
@@ -48,11 +54,26 @@ BOOL CALLBACK MatchExactTitle(HWND window, LPARAM search) {
 
 }  // namespace
 
-bool RunDeviceProgram(const StationContext& context, std::string_view deviceSwitch) {
-    const Path program = DeviceProgramPath(context);
+DeviceLauncher::~DeviceLauncher() {
+    if (process_) CloseHandle(process_);
+}
+
+bool DeviceLauncher::HoldFolder() {
+    lock_.emplace(appDirectory_);
+    return true;
+}
+
+void DeviceLauncher::ReleaseFolder() { lock_.reset(); }
+
+void DeviceLauncher::Started(HANDLE process) {
+    if (process_) CloseHandle(process_);
+    process_ = process;
+    Pause(0);  // the messages that came meanwhile
+}
+
+DeviceStart DeviceLauncher::Start(const Path& program, std::string_view deviceSwitch) {
     // CreateProcessW may write into the command line: it gets its own buffer.
     std::wstring commandLine = DeviceCommandLine(program, deviceSwitch);
-
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -60,16 +81,45 @@ bool RunDeviceProgram(const StationContext& context, std::string_view deviceSwit
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &process)) {
-        return false;
+        return GetLastError() == kElevationRequired ? DeviceStart::NeedsAdministrator : DeviceStart::Failed;
     }
     CloseHandle(process.hThread);
+    Started(process.hProcess);
+    return DeviceStart::Started;
+}
 
-    Pause(0);  // the messages that came meanwhile
+DeviceStart DeviceLauncher::StartWithConsent(const Path& program, std::string_view deviceSwitch) {
+    // The shell may use COM to start the program.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    const std::wstring parameters = WideText(deviceSwitch);
+    SHELLEXECUTEINFOW execute{};
+    execute.cbSize = sizeof execute;
+    execute.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    execute.lpFile = program.c_str();
+    execute.lpParameters = parameters.c_str();
+    execute.nShow = SW_SHOWMINIMIZED;
+    const bool started = ShellExecuteExW(&execute) && execute.hProcess;
+    const DWORD error = started ? ERROR_SUCCESS : GetLastError();
+    if (SUCCEEDED(com)) CoUninitialize();
+    if (!started) return error == ERROR_CANCELLED ? DeviceStart::ConsentRefused : DeviceStart::Failed;
+    Started(execute.hProcess);
+    return DeviceStart::Started;
+}
 
-    StartedProgramWatch watch(process.hProcess);
-    WaitForDeviceProgram(watch);
-    CloseHandle(process.hProcess);
-    return true;
+DeviceRunReport DeviceLauncher::WaitForEnd() {
+    StartedProgramWatch watch(process_);
+    DeviceRunReport report{WaitForDeviceProgram(watch), std::nullopt};
+    DWORD exitCode = 0;
+    if (WaitForSingleObject(process_, 0) == WAIT_OBJECT_0 && GetExitCodeProcess(process_, &exitCode)) {
+        report.exitCode = exitCode;
+    }
+    return report;
+}
+
+std::optional<DeviceRunReport> RunDeviceProgram(const StationContext& context, std::string_view deviceSwitch) {
+    DeviceLauncher launcher(context.AppDirectory);
+    if (launcher.Start(DeviceProgramPath(context), deviceSwitch) != DeviceStart::Started) return std::nullopt;
+    return launcher.WaitForEnd();
 }
 
 bool WindowExists(std::string_view title) {

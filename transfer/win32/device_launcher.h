@@ -1,28 +1,51 @@
-// Starting the device program Luxorbita.exe and waiting for it. The program is started
-// with its full path as the application name and its quoted path in the command line, so
-// a host folder with spaces cannot start another program; its window comes up minimized
-// and active. The wait then tests once a second, the first time one second after the
-// start, for a top-level window titled exactly "Luxorbita", as device_wait.h tells: a
-// window that has been seen ends the wait when it goes; a device program that has not
-// shown one yet is waited for until its process ends or kLateWindowBound has passed.
-// While waiting the program's windows keep repainting and reacting, without using the
-// processor: the wait sleeps in MsgWaitForMultipleObjectsEx until a message comes or the
-// time is up, on a clock that only moves forward.
+// Starting the device program Luxorbita.exe and waiting for it: the DeviceHost of the
+// device session on Windows. The program is started with its full path as the application
+// name and its quoted path in the command line, so a host folder with spaces cannot start
+// another program; its window comes up minimized and active. A program that asks for an
+// administrator is started through the shell, which asks the person's consent as Explorer
+// does. The wait then tests once a second, the first time one second after the start, for
+// a top-level window titled exactly "Luxorbita", as device_wait.h tells. While waiting the
+// program's windows keep repainting and reacting, without using the processor: the wait
+// sleeps in MsgWaitForMultipleObjectsEx until a message comes or the time is up, on a
+// clock that only moves forward.
 #pragma once
 
+#include "device_run_lock.h"
+#include "device_session.h"
 #include "station_context.h"
 
 #include <windows.h>
 
+#include <optional>
 #include <string_view>
 
 namespace lux {
 
-// Starts the device program with `deviceSwitch` ("/b", "/d", "/f", "/h", "/s") and returns
-// true once the wait is over; false at once, with nothing waited for, when it could not be
-// started. The caller tells the operator. It writes no file: the caller holds the folder's
-// DeviceRunLock and has written config.ini.
-bool RunDeviceProgram(const StationContext& context, std::string_view deviceSwitch);
+class DeviceLauncher : public DeviceHost {
+public:
+    explicit DeviceLauncher(const Path& appDirectory) : appDirectory_(appDirectory) {}
+    ~DeviceLauncher() override;
+    DeviceLauncher(const DeviceLauncher&) = delete;
+    DeviceLauncher& operator=(const DeviceLauncher&) = delete;
+
+    bool HoldFolder() override;
+    void ReleaseFolder() override;
+    DeviceStart Start(const Path& program, std::string_view deviceSwitch) override;
+    DeviceStart StartWithConsent(const Path& program, std::string_view deviceSwitch) override;
+    DeviceRunReport WaitForEnd() override;
+
+private:
+    void Started(HANDLE process);
+
+    Path appDirectory_;
+    std::optional<DeviceRunLock> lock_;
+    HANDLE process_ = nullptr;
+};
+
+// Starts the device program with `deviceSwitch` ("/b", "/d", "/f", "/h", "/s") and waits for
+// it, without the folder's lock or config.ini (the device session takes care of both);
+// nothing at once, with nothing waited for, when it could not be started.
+std::optional<DeviceRunReport> RunDeviceProgram(const StationContext& context, std::string_view deviceSwitch);
 
 // True when some top-level window of any process, hidden or not, has exactly this title,
 // capitals as they are ("LuxOrbita" is not "Luxorbita"; FindWindow would take it).

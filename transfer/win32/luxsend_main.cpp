@@ -7,17 +7,15 @@
 // the host knows the collection is over once it has gone.
 #include "application_window.h"
 #include "device_launcher.h"
-#include "device_program.h"
-#include "device_run_lock.h"
+#include "device_session.h"
 #include "dll_search_order.h"
 #include "message_box_messages.h"
 #include "message_loop.h"
-#include "receive_preparation.h"
+#include "run_events.h"
 #include "send_preparation.h"
 #include "send_window.h"
 #include "startup_facts.h"
 #include "station_context.h"
-#include "transfer_messages.h"
 #include "transfer_mode.h"
 #include "unexpected_failure.h"
 
@@ -29,28 +27,21 @@ constexpr wchar_t kProgramName[] = L"luxsend";
 
 namespace {
 
-// The collection holds the folder's device run lock from before config.ini is written until
-// the wait is over; a message is shown once it is released.
-int RunReceiveMode(const StationContext& context, OperatorMessages& messages) {
-    std::optional<std::string> failure;
-    {
-        const DeviceRunLock lock(context.AppDirectory);
-        failure = PrepareReceiveFiles(context);
-        if (!failure && !RunDeviceProgram(context, "/b")) {
-            failure = ReceiveDeviceStartFailedMessage(DeviceProgramPath(context));
-        }
-    }
-    if (!failure) return 0;
-    messages.ShowError(*failure);
+// The collection: one device session with /b; its message, if any, once the folder is free.
+int RunReceiveMode(const StationContext& context, OperatorMessages& messages, RunEvents& events) {
+    DeviceLauncher launcher(context.AppDirectory);
+    const DeviceSessionResult session = RunDeviceSession(context, DeviceRunMode::Receive, "/b", launcher, events);
+    if (!session.failure) return 0;
+    messages.ShowError(*session.failure);
     return 1;
 }
 
-int RunSendMode(HINSTANCE instance, const StationContext& context, OperatorMessages& messages) {
-    if (const std::optional<std::string> failure = PrepareSendFiles(context)) {
+int RunSendMode(HINSTANCE instance, const StationContext& context, OperatorMessages& messages, RunEvents& events) {
+    if (const std::optional<std::string> failure = PrepareSendFiles(context, events)) {
         messages.ShowError(*failure);
         return 1;
     }
-    if (!OpenSendWindow(instance, context, messages)) return 1;
+    if (!OpenSendWindow(instance, context, messages, events)) return 1;
     return RunMessageLoop();
 }
 
@@ -59,15 +50,18 @@ int RunSendMode(HINSTANCE instance, const StationContext& context, OperatorMessa
 // The startup procedure: the application window, the station context, then the mode.
 int StartTransfer(HINSTANCE instance) {
     HWND applicationWindow = CreateApplicationWindow(instance, kProgramName);
-    MessageBoxMessages messages(applicationWindow, kProgramName);
+    NoRunEvents events;
+    MessageBoxMessages shown(applicationWindow, kProgramName);
+    ReportedMessages messages(shown, events);
 
     const std::string argumentText = CommandArgumentText();
+    events.Record(RunEvent::Started, "luxsend " + argumentText);
     // The station context lives until the program ends.
     const std::optional<StationContext> context = LoadStationSettings(ExecutableFolder(), argumentText, messages);
     int exitCode = 1;  // the equipment number was missing
     if (context) {
-        exitCode = IsReceiveMode(argumentText) ? RunReceiveMode(*context, messages)
-                                               : RunSendMode(instance, *context, messages);
+        exitCode = IsReceiveMode(argumentText) ? RunReceiveMode(*context, messages, events)
+                                               : RunSendMode(instance, *context, messages, events);
     }
     if (applicationWindow) DestroyWindow(applicationWindow);
     return exitCode;

@@ -1,21 +1,19 @@
 // frmENVIA: its layout in twips converted with the screen's DPI, its colours and fonts, the
-// link cursor, and the handlers Form_Load, Form_Unload and the four links' clicks. The
-// window's state is created by OpenSendWindow, handed to the window at WM_NCCREATE and
-// freed at WM_NCDESTROY.
+// link cursor, and the handlers Form_Load, Form_Unload and the links' clicks. The links come
+// from the table of send actions (send_actions.h). The window's state is created by
+// OpenSendWindow, handed to the window at WM_NCCREATE and freed at WM_NCDESTROY.
 #include "send_window.h"
 
 #include "device_launcher.h"
-#include "device_program.h"
-#include "device_run_lock.h"
 #include "hand_cursor.h"
-#include "send_preparation.h"
-#include "transfer_messages.h"
+#include "send_actions.h"
 #include "twips.h"
 #include "unexpected_failure.h"
 #include "wait_cursor.h"
 #include "wide_text.h"
 #include "window_class.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,26 +25,32 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"LuxOrbitaSendWindow";
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;  // fixed single border, no min/max box
-constexpr DWORD kExStyle = 0;
-constexpr float kClientWidth = 3030;
-constexpr float kClientHeight = 2535;
 constexpr COLORREF kDarkBlue = RGB(0, 0, 192);
 constexpr float kFontPoints = 8.25f;
 
-// Control ids: above IDOK and IDCANCEL, which dialog navigation sends by itself.
-enum ControlId { kLabel14 = 101, kLblDATA, kLbFUNC, kLblHOR, kLblSIR };
+// Control ids: above IDOK and IDCANCEL, which dialog navigation sends by itself; the
+// heading's, then one per action in the table's order.
+constexpr int kLabel14Id = 101;
+constexpr int LinkId(std::size_t action) { return kLabel14Id + 1 + static_cast<int>(action); }
+
+// The row of the action whose link is named `control`; a name that is not in the table does
+// not compile.
+consteval std::size_t Action(std::string_view control) {
+    for (std::size_t i = 0; i < kSendActionCount; ++i) {
+        if (kSendActions[i].control == control) return i;
+    }
+    throw "no send action of that name";
+}
 
 // The window's state, kept with the window from WM_NCCREATE to WM_NCDESTROY.
 struct SendWindow {
     const StationContext& context;
     OperatorMessages& messages;
+    RunEvents& events;
     int dpi = 96;
     HWND frmENVIA = nullptr;  // nullptr once the window is being destroyed
     HWND Label14 = nullptr;
-    HWND lblDATA = nullptr;
-    HWND lbFUNC = nullptr;
-    HWND lblHOR = nullptr;
-    HWND lblSIR = nullptr;
+    std::array<HWND, kSendActionCount> links{};  // in the order of kSendActions
     HFONT headingFont = nullptr;
     HFONT linkFont = nullptr;
     HCURSOR handCursor = nullptr;
@@ -55,24 +59,11 @@ struct SendWindow {
 
 SendWindow* StateOf(HWND window) { return WindowState<SendWindow>(window); }
 
-struct LabelDesign {
-    ControlId id;
-    const char* caption;
-    TwipsRect place;
-};
-
-constexpr LabelDesign kLabel14Design{kLabel14, "O que você deseja enviar", {360, 360, 2130, 195}};
-constexpr LabelDesign kLinkDesigns[] = {
-    {kLblDATA, "Atualizar data e hora", {360, 840, 1455, 195}},
-    {kLbFUNC, "Enviar cadastro de funcionários", {360, 1200, 2235, 195}},
-    {kLblHOR, "Enviar tabelas de horários", {360, 1560, 1830, 195}},
-    {kLblSIR, "Enviar lista de acionamentos", {360, 1920, 2025, 195}},
-};
-
 // A label that sizes itself to its caption: the design gives its left and top edge.
-HWND CreateLabel(HWND parent, HINSTANCE instance, const LabelDesign& design, HFONT font, DWORD extraStyle, int dpi) {
-    const std::wstring caption = WideText(design.caption);
-    const RECT place = PixelRect(design.place, dpi);
+HWND CreateLabel(HWND parent, HINSTANCE instance, int id, std::string_view text, const TwipsRect& design, HFONT font,
+                 DWORD extraStyle, int dpi) {
+    const std::wstring caption = WideText(text);
+    const RECT place = PixelRect(design, dpi);
     int width = place.right - place.left;
     int height = place.bottom - place.top;
     if (HDC dc = GetDC(parent)) {
@@ -89,19 +80,25 @@ HWND CreateLabel(HWND parent, HINSTANCE instance, const LabelDesign& design, HFO
     }
     HWND label = CreateWindowExW(0, L"STATIC", caption.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | extraStyle,
                                  place.left, place.top, width, height, parent,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(design.id)), instance, nullptr);
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
     if (label) SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return label;
 }
 
-bool IsLink(const SendWindow& form, HWND control) {
-    return control && (control == form.lblDATA || control == form.lbFUNC || control == form.lblHOR ||
-                       control == form.lblSIR);
+// The action whose link `control` is; nothing for any other control.
+std::optional<std::size_t> LinkAction(const SendWindow& form, HWND control) {
+    for (std::size_t i = 0; control && i < form.links.size(); ++i) {
+        if (form.links[i] == control) return i;
+    }
+    return std::nullopt;
 }
 
+// Sets the links in their enabling order (lbFUNC, lblDATA, lblHOR, lblSIR).
 void SetLinksEnabled(SendWindow& form, bool enabled) {
-    for (HWND link : {form.lbFUNC, form.lblDATA, form.lblHOR, form.lblSIR}) {
-        if (link) EnableWindow(link, enabled);
+    for (int order = 1; order <= static_cast<int>(kSendActionCount); ++order) {
+        for (std::size_t i = 0; i < kSendActionCount; ++i) {
+            if (kSendActions[i].enableOrder == order && form.links[i]) EnableWindow(form.links[i], enabled);
+        }
     }
 }
 
@@ -111,23 +108,35 @@ void ReleaseResources(SendWindow& form) {
     if (form.handCursor) DestroyCursor(form.handCursor);
 }
 
-// The five steps every link runs with its own switch. The run holds the folder's device run
-// lock, waiting for it while another luxsend's run goes on, and writes config.ini under it.
-// The window may be closed during the wait: its state then outlives it until the run is over
-// (see WM_NCDESTROY), and only the pointer is left to restore; a window closed before the
-// lock came starts no run.
-void RunLinkAction(SendWindow& form, std::string_view deviceSwitch) {
+// The device session of a link: a window closed while the run waited for the folder's
+// lock starts no run.
+class LinkDeviceHost : public DeviceLauncher {
+public:
+    explicit LinkDeviceHost(const SendWindow& form) : DeviceLauncher(form.context.AppDirectory), form_(form) {}
+    bool HoldFolder() override {
+        DeviceLauncher::HoldFolder();
+        if (form_.frmENVIA) return true;
+        ReleaseFolder();
+        return false;
+    }
+
+private:
+    const SendWindow& form_;
+};
+
+// The steps every link runs with its own switch: the hourglass and the links greyed, the
+// device session (the folder's lock, config.ini, the run and its wait), then idle again.
+// The window may be closed during the wait: its state then outlives it until the run is
+// over (see WM_NCDESTROY), and only the pointer is left to restore.
+void RunLinkAction(SendWindow& form, std::size_t action) {
+    const SendAction& row = kSendActions[action];
+    form.events.Record(RunEvent::ActionClicked, std::string(row.caption) + " (" + std::string(row.deviceSwitch) + ")");
     SetWaitCursor(true);
     SetLinksEnabled(form, false);
     form.running = true;
-    std::optional<std::string> failure;
-    {
-        const DeviceRunLock lock(form.context.AppDirectory);
-        if (form.frmENVIA) failure = PrepareSendRun(form.context);
-        if (form.frmENVIA && !failure && !RunDeviceProgram(form.context, deviceSwitch)) {
-            failure = SendDeviceStartFailedMessage(DeviceProgramPath(form.context));
-        }
-    }
+    LinkDeviceHost host(form);
+    const DeviceSessionResult session =
+        RunDeviceSession(form.context, DeviceRunMode::Send, row.deviceSwitch, host, form.events);
     form.running = false;
     if (!form.frmENVIA) {
         SetWaitCursor(false);
@@ -136,20 +145,25 @@ void RunLinkAction(SendWindow& form, std::string_view deviceSwitch) {
     }
     SetLinksEnabled(form, true);
     SetWaitCursor(false);
-    if (failure) form.messages.ShowError(*failure);
+    if (session.failure) form.messages.ShowError(*session.failure);
 }
 
-void lblDATA_Click(SendWindow& form) { RunLinkAction(form, "/d"); }
-void lbFUNC_Click(SendWindow& form) { RunLinkAction(form, "/f"); }
-void lblHOR_Click(SendWindow& form) { RunLinkAction(form, "/h"); }
-void lblSIR_Click(SendWindow& form) { RunLinkAction(form, "/s"); }
+void lblDATA_Click(SendWindow& form) { RunLinkAction(form, Action("lblDATA")); }
+void lbFUNC_Click(SendWindow& form) { RunLinkAction(form, Action("lbFUNC")); }
+void lblHOR_Click(SendWindow& form) { RunLinkAction(form, Action("lblHOR")); }
+void lblSIR_Click(SendWindow& form) { RunLinkAction(form, Action("lblSIR")); }
+
+// The click handlers, in the order of kSendActions.
+constexpr void (*kClickHandlers[])(SendWindow&) = {lblDATA_Click, lbFUNC_Click, lblHOR_Click, lblSIR_Click};
+static_assert(std::size(kClickHandlers) == kSendActionCount, "every send action has its click handler");
 
 void Form_Load(SendWindow& form) { CenterForm(form.frmENVIA); }
 
 // The close always goes ahead and saves nothing; it is the program's last window.
 void Form_Unload(SendWindow& form) {
     form.frmENVIA = nullptr;
-    form.Label14 = form.lblDATA = form.lbFUNC = form.lblHOR = form.lblSIR = nullptr;
+    form.Label14 = nullptr;
+    form.links.fill(nullptr);
     PostQuitMessage(0);
 }
 
@@ -158,31 +172,29 @@ bool CreateControls(SendWindow& form) {
     form.headingFont = CreateDesignFont(L"Tahoma", kFontPoints, true, false, form.dpi);
     form.linkFont = CreateDesignFont(L"MS Sans Serif", kFontPoints, false, true, form.dpi);
     form.handCursor = CreateHandCursor(instance);
-    form.Label14 = CreateLabel(form.frmENVIA, instance, kLabel14Design, form.headingFont, 0, form.dpi);
-    HWND* links[] = {&form.lblDATA, &form.lbFUNC, &form.lblHOR, &form.lblSIR};
-    for (std::size_t i = 0; i < std::size(links); ++i) {
+    form.Label14 = CreateLabel(form.frmENVIA, instance, kLabel14Id, kSendHeadingCaption, kSendHeadingPlace,
+                               form.headingFont, 0, form.dpi);
+    bool created = form.Label14 != nullptr;
+    for (std::size_t i = 0; i < kSendActionCount; ++i) {
         // SS_NOTIFY: a click raises STN_CLICKED; no WS_TABSTOP: the links take no focus.
-        *links[i] = CreateLabel(form.frmENVIA, instance, kLinkDesigns[i], form.linkFont, SS_NOTIFY, form.dpi);
+        form.links[i] = CreateLabel(form.frmENVIA, instance, LinkId(i), kSendActions[i].caption,
+                                    kSendActions[i].place, form.linkFont, SS_NOTIFY, form.dpi);
+        created = created && form.links[i];
     }
-    return form.Label14 && form.lblDATA && form.lbFUNC && form.lblHOR && form.lblSIR;
+    return created;
 }
 
 void OnCommand(SendWindow& form, WPARAM wParam, LPARAM lParam) {
     HWND control = reinterpret_cast<HWND>(lParam);
-    if (HIWORD(wParam) != STN_CLICKED || !IsLink(form, control)) return;
+    const std::optional<std::size_t> action = LinkAction(form, control);
+    if (HIWORD(wParam) != STN_CLICKED || !action) return;
     // A click that reaches a disabled link is dropped: runs never overlap and never queue.
     if (!IsWindowEnabled(control)) return;
-    switch (LOWORD(wParam)) {
-    case kLblDATA: lblDATA_Click(form); break;
-    case kLbFUNC: lbFUNC_Click(form); break;
-    case kLblHOR: lblHOR_Click(form); break;
-    case kLblSIR: lblSIR_Click(form); break;
-    default: break;
-    }
+    kClickHandlers[*action](form);
 }
 
 LRESULT OnCtlColorStatic(const SendWindow& form, HDC dc, HWND control) {
-    if (IsLink(form, control)) {
+    if (LinkAction(form, control)) {
         SetTextColor(dc, IsWindowEnabled(control) ? kDarkBlue : GetSysColor(COLOR_GRAYTEXT));
     } else {
         SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
@@ -193,7 +205,7 @@ LRESULT OnCtlColorStatic(const SendWindow& form, HDC dc, HWND control) {
 
 bool OnSetCursor(const SendWindow& form, HWND over, WORD hitTest) {
     if (ShowWaitCursorIfSet()) return true;
-    if (hitTest == HTCLIENT && IsLink(form, over) && IsWindowEnabled(over) && form.handCursor) {
+    if (hitTest == HTCLIENT && LinkAction(form, over) && IsWindowEnabled(over) && form.handCursor) {
         SetCursor(form.handCursor);
         return true;
     }
@@ -235,22 +247,16 @@ LRESULT HandleSendWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM
 
 }  // namespace
 
-HWND OpenSendWindow(HINSTANCE instance, const StationContext& context, OperatorMessages& messages) {
-    const auto background = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-    if (!RegisterWindowClass(instance, kClassName, GuardedWindowProc<HandleSendWindowMessage>, background)) return nullptr;
-
-    auto state = std::make_unique<SendWindow>(SendWindow{context, messages});
-    state->dpi = ScreenDpi();
-    RECT outer{0, 0, TwipsToPixels(kClientWidth, state->dpi), TwipsToPixels(kClientHeight, state->dpi)};
-    AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
-    HWND window = CreateWindowExW(kExStyle, kClassName, kSendWindowCaption, kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, instance,
-                                  &state);
-    if (!window) return nullptr;  // a window that failed WM_CREATE has already freed its state
-
+HWND OpenSendWindow(HINSTANCE instance, const StationContext& context, OperatorMessages& messages, RunEvents& events) {
+    constexpr DesignWindow kDesign{kClassName, GuardedWindowProc<HandleSendWindowMessage>, kSendWindowCaption, kStyle, 0,
+                                   kSendWindowClientWidth, kSendWindowClientHeight};
+    const int dpi = ScreenDpi();
+    auto state = std::make_unique<SendWindow>(SendWindow{context, messages, events});
+    state->dpi = dpi;
+    HWND window = CreateDesignWindow(instance, kDesign, dpi, std::move(state));
+    if (!window) return nullptr;
     Form_Load(*StateOf(window));
-    ShowWindow(window, SW_SHOW);
-    UpdateWindow(window);
+    ShowDesignWindow(window);
     return window;
 }
 

@@ -1,5 +1,5 @@
-// The send window frmENVIA: a heading and four links, each of which runs the device
-// program with its switch (lblDATA /d, lbFUNC /f, lblHOR /h, lblSIR /s). A click shows the
+// The send window frmENVIA: a heading and a link per send action (send_actions.h), each of
+// which runs the device program with its switch (lblDATA /d, lbFUNC /f, lblHOR /h, lblSIR /s). A click shows the
 // program-wide hourglass, disables the links, waits its turn at the folder's device run lock,
 // writes config.ini for this clock, runs the device program, and returns to idle: links
 // enabled, default pointer. config.ini is the only file the window writes. Closing it ends the program,
@@ -8,6 +8,7 @@
 #pragma once
 
 #include "operator_messages.h"
+#include "run_events.h"
 #include "station_context.h"
 
 #include <windows.h>
@@ -17,7 +18,8 @@ namespace lux {
 inline constexpr wchar_t kSendWindowCaption[] = L"Envio LuxOrbita";
 
 // Creates the window with its controls, runs its Form_Load (centring) and shows it, not
-// modal. nullptr when Windows refused the window. `context` and `messages` must outlive it.
-HWND OpenSendWindow(HINSTANCE instance, const StationContext& context, OperatorMessages& messages);
+// modal. nullptr when Windows refused the window. `context`, `messages` and `events` must
+// outlive it.
+HWND OpenSendWindow(HINSTANCE instance, const StationContext& context, OperatorMessages& messages, RunEvents& events);
 
 }  // namespace lux

@@ -62,7 +62,8 @@ TEST(HandCursor, IsWhatTheLinksShowNotTheSystemsHand) {
     StationContext context;
     context.AppDirectory = AppDirectoryOf(std::filesystem::temp_directory_path());
     test::RecordingMessages messages;
-    HWND form = OpenSendWindow(GetModuleHandleW(nullptr), context, messages);
+    NoRunEvents events;
+    HWND form = OpenSendWindow(GetModuleHandleW(nullptr), context, messages, events);
     ASSERT_TRUE(form);
     HWND link = GetDlgItem(form, 102);  // lblDATA, the first link
     ASSERT_TRUE(link);

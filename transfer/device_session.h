@@ -1,0 +1,75 @@
+// One run of the device program, the same sequence for a collection and for each action of
+// the send window: the folder's device run lock is held from before config.ini is written
+// until the wait is over; receive mode also removes the old punch file; the program is
+// started with the run's switch and waited for; the lock is let go; what went wrong comes
+// back as the operator's message, which the caller shows once the folder is free again.
+// The platform's part (the lock, the start, the wait) is a DeviceHost, so the sequence is
+// the same code under a test's fake.
+#pragma once
+
+#include "device_wait.h"
+#include "path.h"
+#include "run_events.h"
+#include "station_context.h"
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lux {
+
+enum class DeviceRunMode {
+    Receive,  // luxsend N R: the collection with /b
+    Send,     // an action of the send window
+};
+
+enum class DeviceStart {
+    Started,
+    NeedsAdministrator,  // the program asks for an administrator (its manifest, or "Executar
+                         // como administrador" in its properties): it can only be started
+                         // with the person's consent
+    ConsentRefused,      // the person did not give that consent
+    Failed,
+};
+
+// How a run of the device program ended: the wait's report, and the program's exit code
+// when its process had ended by then.
+struct DeviceRunReport {
+    DeviceWaitReport wait;
+    std::optional<std::uint32_t> exitCode;
+};
+
+class DeviceHost {
+public:
+    virtual ~DeviceHost() = default;
+    // Waits, the program's windows responsive, until no other program runs the device
+    // program from this folder, then holds the folder. False when the run must not go on
+    // after all (the window that asked for it was closed meanwhile); the folder is then
+    // not held.
+    virtual bool HoldFolder() = 0;
+    virtual void ReleaseFolder() = 0;
+    // Starts `program` with `deviceSwitch` as a program is started from the command line.
+    virtual DeviceStart Start(const Path& program, std::string_view deviceSwitch) = 0;
+    // Starts it as Explorer does, asking the person's consent for an administrator.
+    virtual DeviceStart StartWithConsent(const Path& program, std::string_view deviceSwitch) = 0;
+    // Waits on the program started last (device_wait.h), the windows responsive.
+    virtual DeviceRunReport WaitForEnd() = 0;
+};
+
+struct DeviceSessionResult {
+    std::optional<DeviceRunReport> run;  // nothing when the device program did not run
+    std::optional<std::string> failure;  // the operator's message; nothing when all went well
+};
+
+// Runs the device program once for the clock of `context`, as told above, and reports the
+// steps to `events`.
+DeviceSessionResult RunDeviceSession(const StationContext& context, DeviceRunMode mode,
+                                     std::string_view deviceSwitch, DeviceHost& host, RunEvents& events);
+
+// The journal's account of a run: how the wait ended, when the window was seen, how long
+// it took, the exit code.
+std::string DeviceRunText(const DeviceRunReport& report);
+
+}  // namespace lux
