@@ -2,15 +2,50 @@
 
 #include "wide_text.h"
 
+#include <cstring>
+#include <new>
+
 namespace lux {
 
-int RunProgramGuarded(const wchar_t* programName, int (*startup)(HINSTANCE), HINSTANCE instance) noexcept {
+namespace {
+
+// What was kept of the last unexpected failure, a C string in a buffer of its own.
+char failureText[512] = "";
+
+void KeepText(const char* text) noexcept {
+    std::strncpy(failureText, text ? text : "", sizeof failureText - 1);
+    failureText[sizeof failureText - 1] = '\0';
+}
+
+}  // namespace
+
+void KeepUnexpectedFailure() noexcept {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        KeepText("memória insuficiente (std::bad_alloc)");
+    } catch (const std::exception& failure) {
+        KeepText(failure.what());
+    } catch (...) {
+        KeepText("uma exceção sem descrição");
+    }
+}
+
+std::string_view KeptUnexpectedFailure() noexcept { return failureText; }
+
+int RunProgramGuarded(const wchar_t* programName, int (*startup)(HINSTANCE, RunEvents&), HINSTANCE instance,
+                      RunEvents& events) noexcept {
     int exitCode = kUnexpectedFailureExitCode;
     try {
-        exitCode = startup(instance);
+        exitCode = startup(instance, events);
     } catch (...) {
+        KeepUnexpectedFailure();
     }
     if (exitCode == kUnexpectedFailureExitCode) {
+        try {
+            events.Record(RunEvent::UnexpectedFailure, failureText[0] ? failureText : "o programa terminou com o código 3");
+        } catch (...) {
+        }
         try {
             MessageBoxW(nullptr, WideText(kUnexpectedFailureMessage).c_str(), programName,
                         MB_OK | MB_ICONERROR | MB_SETFOREGROUND);

@@ -5,8 +5,11 @@
 // operator and the program ends.
 #pragma once
 
+#include "run_events.h"
+
 #include <windows.h>
 
+#include <exception>
 #include <string_view>
 
 namespace lux {
@@ -15,12 +18,20 @@ inline constexpr int kUnexpectedFailureExitCode = 3;
 inline constexpr std::string_view kUnexpectedFailureMessage =
     "Ocorreu um erro inesperado e o programa será encerrado.";
 
+// Keeps what can be told of the exception being handled (its what(), or its kind) for the
+// run's events; the last one kept is reported when the program ends. Call it only inside a
+// catch block. It allocates nothing, so it works after an out-of-memory as well.
+void KeepUnexpectedFailure() noexcept;
+// What KeepUnexpectedFailure kept last ("" when nothing).
+std::string_view KeptUnexpectedFailure() noexcept;
+
 // The window procedure that runs `Handler` and stops an exception at the Win32 edge.
 template <LRESULT (*Handler)(HWND, UINT, WPARAM, LPARAM)>
 LRESULT CALLBACK GuardedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     try {
         return Handler(window, message, wParam, lParam);
     } catch (...) {
+        KeepUnexpectedFailure();
         PostQuitMessage(kUnexpectedFailureExitCode);
         if (message == WM_NCCREATE) return FALSE;  // the window is not created
         if (message == WM_CREATE) return -1;
@@ -29,7 +40,9 @@ LRESULT CALLBACK GuardedWindowProc(HWND window, UINT message, WPARAM wParam, LPA
 }
 
 // Runs a program's startup procedure; an exception that escapes it, or an exit with
-// kUnexpectedFailureExitCode, shows kUnexpectedFailureMessage with `programName` as caption.
-int RunProgramGuarded(const wchar_t* programName, int (*startup)(HINSTANCE), HINSTANCE instance) noexcept;
+// kUnexpectedFailureExitCode, is reported to `events` as UnexpectedFailure with what could
+// be told of it, and shows kUnexpectedFailureMessage with `programName` as caption.
+int RunProgramGuarded(const wchar_t* programName, int (*startup)(HINSTANCE, RunEvents&), HINSTANCE instance,
+                      RunEvents& events) noexcept;
 
 }  // namespace lux

@@ -17,9 +17,8 @@ namespace lux {
 constexpr wchar_t kProgramName[] = L"luxport";
 
 // The startup procedure: the application window, then the port window until it closes.
-int StartPortSetup(HINSTANCE instance) {
+int StartPortSetup(HINSTANCE instance, RunEvents& events) {
     HWND applicationWindow = CreateApplicationWindow(instance, kProgramName);
-    NoRunEvents events;
     MessageBoxMessages shown(applicationWindow, kProgramName);
     ReportedMessages messages(shown, events);
     events.Record(RunEvent::Started, "luxport " + CommandArgumentText());
@@ -35,5 +34,6 @@ int StartPortSetup(HINSTANCE instance) {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     lux::RestrictDllSearchToSystem();
-    return lux::RunProgramGuarded(lux::kProgramName, lux::StartPortSetup, instance);
+    lux::NoRunEvents events;
+    return lux::RunProgramGuarded(lux::kProgramName, lux::StartPortSetup, instance, events);
 }

@@ -11,6 +11,7 @@
 #include "run_events.h"
 #include "scramble_offset.h"
 #include "startup_facts.h"
+#include "unexpected_failure.h"
 
 #include <objbase.h>
 #include <windows.h>
@@ -22,10 +23,9 @@ namespace {
 
 constexpr const wchar_t* kProgramName = L"luxsetup";
 
-int RunRegistration(HINSTANCE instance) {
+int RunRegistration(HINSTANCE instance, lux::RunEvents& events) {
     const HWND window = lux::CreateApplicationWindow(instance, kProgramName);
     if (!window) return EXIT_FAILURE;
-    lux::NoRunEvents events;
     lux::MessageBoxMessages shown(window, kProgramName);
     lux::ReportedMessages messages(shown, events);
     events.Record(lux::RunEvent::Started, "luxsetup");
@@ -56,10 +56,17 @@ int RunRegistration(HINSTANCE instance) {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     lux::RemoveCurrentFolderFromDllSearch();
+    lux::NoRunEvents events;
     try {
-        return RunRegistration(instance);
+        return RunRegistration(instance, events);
     } catch (...) {
-        // Like any failure outside the model registration: the run ends without a word.
+        // Like any failure outside the model registration: the run ends without a word, but
+        // not without a trace.
+        lux::KeepUnexpectedFailure();
+        try {
+            events.Record(lux::RunEvent::UnexpectedFailure, lux::KeptUnexpectedFailure());
+        } catch (...) {
+        }
         return EXIT_FAILURE;
     }
 }

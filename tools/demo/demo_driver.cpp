@@ -21,6 +21,7 @@
 // Each run prints what it saw, one line at a time, and ends with 0, or with 1 after a line
 // on standard error saying what went wrong (a message box of the program included).
 #include "path_text.h"
+#include "send_actions.h"
 #include "wide_text.h"
 #include "window_probe.h"
 
@@ -287,13 +288,13 @@ std::optional<SendWindowLinks> FindSendWindow() {
     for (const ControlInfo& control : ChildControls(window.form)) {
         if (control.style & SS_NOTIFY) window.links.push_back(control);
     }
-    if (window.links.size() != 4) return std::nullopt;
+    if (window.links.size() != lux::kSendActionCount) return std::nullopt;
     return window;
 }
 
 int SendClick(const std::wstring& photoPrefix) {
     const std::optional<SendWindowLinks> window = FindSendWindow();
-    if (!window) return Fail("no send window with four links");
+    if (!window) return Fail("no send window with a link for each of the " + std::to_string(lux::kSendActionCount) + " send actions");
     int number = 0;
     for (const ControlInfo& link : window->links) {
         ++number;

@@ -48,9 +48,8 @@ int RunSendMode(HINSTANCE instance, const StationContext& context, OperatorMessa
 }  // namespace
 
 // The startup procedure: the application window, the station context, then the mode.
-int StartTransfer(HINSTANCE instance) {
+int StartTransfer(HINSTANCE instance, RunEvents& events) {
     HWND applicationWindow = CreateApplicationWindow(instance, kProgramName);
-    NoRunEvents events;
     MessageBoxMessages shown(applicationWindow, kProgramName);
     ReportedMessages messages(shown, events);
 
@@ -71,5 +70,6 @@ int StartTransfer(HINSTANCE instance) {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     lux::RestrictDllSearchToSystem();
-    return lux::RunProgramGuarded(lux::kProgramName, lux::StartTransfer, instance);
+    lux::NoRunEvents events;
+    return lux::RunProgramGuarded(lux::kProgramName, lux::StartTransfer, instance, events);
 }

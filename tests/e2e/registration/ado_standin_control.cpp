@@ -19,10 +19,15 @@ constexpr const wchar_t* kFolderVariable = L"ADO_STANDIN_FOLDER";
 constexpr const wchar_t* kConnectionClass = L"{43e7f672-2764-407d-b571-65e711d42334}";
 constexpr const wchar_t* kRecordsetClass = L"{12073392-abe8-4bb1-bebf-9dc3313d64b9}";
 
+// The user's own classes: what COM looks up first for this user, and what never touches
+// the machine's registration of the real ADO, not even when the tests run as an
+// administrator on a real Windows.
+constexpr const wchar_t* kUserClasses = L"Software\\Classes\\";
+
 bool SetValue(const std::wstring& key, const wchar_t* name, const std::wstring& value) {
     HKEY handle = nullptr;
-    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle, nullptr) !=
-        ERROR_SUCCESS) {
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, (kUserClasses + key).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle,
+                        nullptr) != ERROR_SUCCESS) {
         return false;
     }
     const LONG set = RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
@@ -57,9 +62,23 @@ std::vector<std::wstring> Split(const std::wstring& text, const std::wstring& se
 
 }  // namespace
 
+bool RemoveKey(const std::wstring& key) {
+    const LONG removed = RegDeleteTreeW(HKEY_CURRENT_USER, (kUserClasses + key).c_str());
+    return removed == ERROR_SUCCESS || removed == ERROR_FILE_NOT_FOUND;
+}
+
 bool RegisterAdoStandin(const std::filesystem::path& dll) {
     return RegisterClass(L"ADODB.Connection", kConnectionClass, dll) &&
            RegisterClass(L"ADODB.Recordset", kRecordsetClass, dll);
+}
+
+bool UnregisterAdoStandin() {
+    bool removed = true;
+    for (const std::wstring& key : {std::wstring(L"ADODB.Connection"), std::wstring(L"ADODB.Recordset"),
+                                   std::wstring(L"CLSID\\") + kConnectionClass, std::wstring(L"CLSID\\") + kRecordsetClass}) {
+        removed = RemoveKey(key) && removed;
+    }
+    return removed;
 }
 
 AdoStandinFolder::AdoStandinFolder() {

@@ -1,5 +1,5 @@
-// The end-to-end tests' side of the ADO stand-in (tools/ado_standin): putting it in this
-// Wine prefix's registry under ADODB.Connection and ADODB.Recordset, writing its fixture,
+// The end-to-end tests' side of the ADO stand-in (tools/ado_standin): putting it in the
+// user's registry under ADODB.Connection and ADODB.Recordset for the tests' length, writing its fixture,
 // and reading the record of the calls luxsetup.exe made to it.
 #pragma once
 
@@ -9,9 +9,13 @@
 
 namespace lux::e2e {
 
-// Registers the stand-in DLL `dll` as ADODB.Connection and ADODB.Recordset for programs of
-// this one's bitness (the registry view this process sees). False when a key cannot be set.
+// Registers the stand-in DLL `dll` as ADODB.Connection and ADODB.Recordset for this user
+// (HKEY_CURRENT_USER\Software\Classes, which COM reads before the machine's classes) and for
+// programs of this one's bitness (the registry view this process sees). False when a key
+// cannot be set.
 bool RegisterAdoStandin(const std::filesystem::path& dll);
+// Takes that registration away again; false when a key could not be removed.
+bool UnregisterAdoStandin();
 
 // The stand-in reads its fixture from, and writes its call log into, the folder named by
 // the environment variable ADO_STANDIN_FOLDER; programs started afterwards inherit it.

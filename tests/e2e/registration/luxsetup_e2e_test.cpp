@@ -27,6 +27,7 @@ using Calls = std::vector<e2e::AdoStandinFolder::Call>;
 class AdoStandinRegistration : public ::testing::Environment {
 public:
     void SetUp() override { ASSERT_TRUE(e2e::RegisterAdoStandin(e2e::BuildPath(ADO_STANDIN_DLL))); }
+    void TearDown() override { EXPECT_TRUE(e2e::UnregisterAdoStandin()); }
 };
 [[maybe_unused]] ::testing::Environment* const registration =
     ::testing::AddGlobalTestEnvironment(new AdoStandinRegistration);

@@ -3,6 +3,7 @@
 #include "device_simulator_control.h"
 #include "host_folder.h"
 #include "program_run.h"
+#include "send_actions.h"
 #include "simulator_files.h"
 #include "support/test_files.h"
 #include "transfer/conversion_test_files.h"
@@ -278,17 +279,15 @@ TEST_F(Luxsend, SendModeConvertsTheFilesAndOpensTheCentredSendWindow) {
     EXPECT_NEAR(outer.top, (screenHeight - (outer.bottom - outer.top)) / 2.0, 1.0);
 
     struct Expected {
-        const wchar_t* text;
+        std::wstring text;
         float left, top;
         bool link;
     };
-    const Expected expected[] = {
-        {L"O que você deseja enviar", 360, 360, false},
-        {L"Atualizar data e hora", 360, 840, true},
-        {L"Enviar cadastro de funcionários", 360, 1200, true},
-        {L"Enviar tabelas de horários", 360, 1560, true},
-        {L"Enviar lista de acionamentos", 360, 1920, true},
-    };
+    // The heading, then a link per send action, from the top.
+    std::vector<Expected> expected = {{L"O que você deseja enviar", 360, 360, false}};
+    for (const SendAction& action : kSendActions) {
+        expected.push_back({lux::WideText(action.caption), action.place.left, action.place.top, true});
+    }
     const std::vector<ControlInfo> controls = ChildControls(form);
     ASSERT_EQ(controls.size(), std::size(expected));
     for (std::size_t i = 0; i < controls.size(); ++i) {
@@ -316,14 +315,17 @@ TEST_F(Luxsend, EachLinkRunsTheDeviceProgramWithItsSwitchWhileTheLinksAreGreyed)
     std::unique_ptr<ProgramRun> run;
     HWND form = OpenSendWindow(run);
     ASSERT_TRUE(form);
-    ASSERT_EQ(links_.controls.size(), 4u);
+    ASSERT_EQ(links_.controls.size(), kSendActionCount);
 
     struct Action {
         std::size_t link;
-        const char* deviceSwitch;
+        std::string_view deviceSwitch;
     };
-    // lblDATA, lbFUNC, lblHOR, lblSIR, and lbFUNC once more right after.
-    const Action actions[] = {{0, "/d"}, {1, "/f"}, {2, "/h"}, {3, "/s"}, {1, "/f"}};
+    // Each action from the top (lblDATA /d, lbFUNC /f, lblHOR /h, lblSIR /s), and the second
+    // once more right after.
+    std::vector<Action> actions;
+    for (std::size_t i = 0; i < kSendActionCount; ++i) actions.push_back({i, kSendActions[i].deviceSwitch});
+    actions.push_back(actions[1]);
     for (std::size_t i = 0; i < std::size(actions); ++i) {
         SCOPED_TRACE(actions[i].deviceSwitch);
         // Left by another clock's run: each run writes config.ini for its own clock anew.
@@ -360,7 +362,7 @@ TEST_F(Luxsend, ThePointerIsTheHourglassDuringARunAndTheHandOverTheLinksOtherwis
     std::unique_ptr<ProgramRun> run;
     HWND form = OpenSendWindow(run);
     ASSERT_TRUE(form);
-    ASSERT_EQ(links_.controls.size(), 4u);
+    ASSERT_EQ(links_.controls.size(), kSendActionCount);
     const RECT link = OnScreen(form, links_.controls[0].rect);
     const RECT heading = OnScreen(form, ChildControls(form)[0].rect);
     auto cursorAt = [](const RECT& rect) {
@@ -401,7 +403,7 @@ TEST_F(Luxsend, AMissingDeviceProgramIsReportedAndTheWindowGoesBackToIdle) {
     std::unique_ptr<ProgramRun> run;
     HWND form = OpenSendWindow(run);
     ASSERT_TRUE(form);
-    ASSERT_EQ(links_.controls.size(), 4u);
+    ASSERT_EQ(links_.controls.size(), kSendActionCount);
     fs::remove(host_ / "Luxorbita.exe");
 
     ClickStatic(links_.controls[1].handle);
@@ -427,7 +429,7 @@ TEST_F(Luxsend, ClosingTheWindowDuringARunRemovesItAtOnceAndEndsWhenTheWaitIsOve
     std::unique_ptr<ProgramRun> run;
     HWND form = OpenSendWindow(run);
     ASSERT_TRUE(form);
-    ASSERT_EQ(links_.controls.size(), 4u);
+    ASSERT_EQ(links_.controls.size(), kSendActionCount);
 
     ClickStatic(links_.controls[3].handle);
     ASSERT_TRUE(WaitUntil([&] { return links_.AllDisabled(); }, 5000));
