@@ -13,8 +13,17 @@
 ;            -DOUTFILE=<installer> release/luxorbita.nsi
 ;
 ; It runs with the user's rights and asks for an administrator's only when the chosen folder
-; cannot be written: it then starts itself again elevated ("runas"), with /ELEVADO and the
-; folder, waits for that copy and ends with its exit code.
+; cannot be written: it then starts itself again elevated ("runas", silent, with /ELEVADO and
+; the folder), hidden while it waits for that copy, which only copies the files. luxsetup.exe
+; then runs from this first installer, as the user: an elevated process may run as another
+; account (an administrator's password typed by a standard user) and does not see the user's
+; mapped drives nor log on to SQL Server as the user. A network folder (\\server\share or a
+; mapped drive) that cannot be written is refused without asking: an administrator's rights
+; on this PC do not mend rights on a share, and an elevated process does not see mapped drives.
+;
+; Built with a certificate, scripts/package defines SIGN_COMMAND, the command that signs the
+; file it is given in place: it signs the uninstaller before it is stored here and, last,
+; this installer.
 ;
 ; Exit codes (also of a silent run: /S /D=<host folder>):
 ;   0  installed, registration run to its end
@@ -23,7 +32,13 @@
 ;   3  installed, but luxsetup.exe ran and stopped before its end (exit code not 0)
 ;   4  installed and registered, but the maker's Luxorbita.exe is missing
 ;   5  installed, but luxsetup.exe could not be started
-; 3 and 5 come before 4 when both apply.
+;   6  not installed: luxsend.exe or luxport.exe is in use (a clock window of the host is
+;      open); nothing copied nor replaced
+; 3 and 5 come before 4 when both apply. In a silent run luxsetup.exe gets /silencioso: it
+; shows no message box, as no one may be there to answer it (a deployment tool running as the
+; system account); its outcome is its exit code.
+;
+; The uninstaller's exit codes: 0 removed, 2 something could not be removed (it says what).
 
 Unicode true
 ManifestDPIAware true
@@ -38,8 +53,14 @@ SetCompressor /SOLID lzma
 !define EXIT_REGISTRATION_STOPPED 3
 !define EXIT_DEVICE_PROGRAM_MISSING 4
 !define EXIT_REGISTRATION_NOT_STARTED 5
+!define EXIT_PROGRAMS_IN_USE 6
 !define UNINSTALLER "desinstalar-luxorbita.exe"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\LuxOrbita"
+
+!ifdef SIGN_COMMAND
+  !uninstfinalize '${SIGN_COMMAND} "%1"' = 0
+  !finalize '${SIGN_COMMAND} "%1"' = 0
+!endif
 
 !include MUI2.nsh
 !include LogicLib.nsh
@@ -54,12 +75,14 @@ ShowInstDetails show
 ShowUninstDetails show
 BrandingText "LuxOrbita ${VERSION}"
 
-Var Elevated         ; 1 in the copy started with administrator rights
+Var Elevated         ; 1 in the copy started with administrator rights, which only copies
+Var CopiedElevated   ; 1 when that copy has put the programs in place
 Var FolderProblem    ; "" or why $INSTDIR cannot take the programs
 Var FolderRefusal    ; the message telling it
 Var Outcome          ; the exit code the installation ends with
 Var FinishText
 Var HostFolder       ; uninstaller: the host folder, parent of its own
+Var Leftovers        ; uninstaller: the files it could not remove, one a line
 
 ; ---- Pages ----------------------------------------------------------------------------------
 
@@ -67,20 +90,17 @@ Var HostFolder       ; uninstaller: the host folder, parent of its own
 !define MUI_ABORTWARNING_TEXT "Deseja mesmo cancelar a instalação do LuxOrbita?"
 !define MUI_UNABORTWARNING
 
-!define MUI_PAGE_CUSTOMFUNCTION_PRE SkipWhenElevated
 !define MUI_WELCOMEPAGE_TITLE "Instalação do LuxOrbita ${VERSION}"
-!define MUI_WELCOMEPAGE_TEXT "Este programa liga o relógio de ponto LuxOrbita ao sistema de ponto.$\r$\n$\r$\nEle copia o luxsend.exe e o luxport.exe para a pasta LuxOrbita dentro da pasta do sistema, copia o luxsetup.exe para a pasta do sistema e o executa, para cadastrar o relógio no banco de dados do sistema.$\r$\n$\r$\nO programa do fabricante do relógio, Luxorbita.exe, não vem nesta instalação e nunca é alterado por ela.$\r$\n$\r$\nClique em Avançar para continuar."
+!define MUI_WELCOMEPAGE_TEXT "Este programa liga o relógio de ponto LuxOrbita ao sistema de ponto.$\r$\n$\r$\nEle copia o luxsend.exe e o luxport.exe para a pasta LuxOrbita dentro da pasta do sistema, copia o luxsetup.exe para a pasta do sistema e o executa, para cadastrar o relógio no banco de dados do sistema.$\r$\n$\r$\nO programa do fabricante do relógio, Luxorbita.exe, não vem nesta instalação e nunca é alterado por ela.$\r$\n$\r$\n$(^ClickNext)"
 !insertmacro MUI_PAGE_WELCOME
 
-!define MUI_PAGE_CUSTOMFUNCTION_PRE SkipWhenElevated
 !define MUI_PAGE_HEADER_TEXT "Leia-me"
 !define MUI_PAGE_HEADER_SUBTEXT "O que vai onde, o que o cadastro faz e o que cada mensagem quer dizer."
 !define MUI_LICENSEPAGE_TEXT_TOP "Este texto também vem no arquivo LEIAME.txt."
-!define MUI_LICENSEPAGE_TEXT_BOTTOM "Clique em Avançar para continuar."
-!define MUI_LICENSEPAGE_BUTTON "&Avançar >"
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "$(^ClickNext)"
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LEIAME.txt"
 
-!define MUI_PAGE_CUSTOMFUNCTION_PRE SkipWhenElevated
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE CheckChosenFolder
 !define MUI_PAGE_HEADER_TEXT "Pasta do sistema de ponto"
 !define MUI_PAGE_HEADER_SUBTEXT "A pasta onde estão o velorin.exe e o dz_config.ini."
@@ -100,6 +120,11 @@ Var HostFolder       ; uninstaller: the host folder, parent of its own
 
 !insertmacro MUI_LANGUAGE "PortugueseBR"
 
+; The button that moves on reads "Avançar >" on every page, as in Windows' own wizards, and
+; every text that names it says "Avançar" (the language file says "Próximo").
+LangString ^NextBtn ${LANG_PORTUGUESEBR} "&Avançar >"
+LangString ^ClickNext ${LANG_PORTUGUESEBR} "Clique em Avançar para continuar."
+
 VIProductVersion "${VERSION}.0"
 VIFileVersion "${VERSION}.0"
 VIAddVersionKey /LANG=${LANG_PORTUGUESEBR} "ProductName" "LuxOrbita"
@@ -111,8 +136,10 @@ VIAddVersionKey /LANG=${LANG_PORTUGUESEBR} "LegalCopyright" "LuxOrbita"
 
 ; ---- The host folder --------------------------------------------------------------------------
 
-; Can a file be created in folder $0? $2 is 1 when it can, else 0.
-Function TryWriting
+; Can a file be created in folder $0? $2 is 1 when it can, else 0. (The installer's and the
+; uninstaller's copy.)
+!macro LUX_TRY_WRITING PREFIX
+Function ${PREFIX}TryWriting
   StrCpy $2 0
   ClearErrors
   FileOpen $1 "$0\luxorbita-instalacao.tmp" w
@@ -122,9 +149,29 @@ Function TryWriting
     StrCpy $2 1
   ${EndIf}
 FunctionEnd
+!macroend
+!insertmacro LUX_TRY_WRITING ""
+!insertmacro LUX_TRY_WRITING "un."
+
+; Is $INSTDIR on another computer (\\server\share, or a drive letter mapped to a share)?
+; $2 is 1 when it is, else 0.
+Function IsNetworkFolder
+  StrCpy $2 0
+  StrCpy $0 "$INSTDIR" 2
+  ${If} $0 == "\\"
+    StrCpy $2 1
+    Return
+  ${EndIf}
+  StrCpy $0 "$INSTDIR" 3
+  System::Call 'kernel32::GetDriveTypeW(w r0) i .r1'
+  ${If} $1 = 4  ; DRIVE_REMOTE
+    StrCpy $2 1
+  ${EndIf}
+FunctionEnd
 
 ; Looks at $INSTDIR: $FolderProblem is "" when the programs can go there, "host" when it is
-; not the host's folder, "rights" when it cannot be written; $FolderRefusal tells why.
+; not the host's folder, "network" when it is a network folder that cannot be written,
+; "rights" when it cannot be written without an administrator; $FolderRefusal tells why.
 Function InspectFolder
   StrCpy $FolderProblem ""
   StrCpy $FolderRefusal ""
@@ -147,19 +194,51 @@ Function InspectFolder
     Call TryWriting
   ${EndIf}
   ${If} $2 == 0
+    Call IsNetworkFolder
+    ${If} $2 == 1
+      StrCpy $FolderProblem "network"
+      StrCpy $FolderRefusal "A pasta $\"$INSTDIR$\" fica em outro computador da rede, e este usuário não tem permissão para gravar nela. A instalação não pede permissão de administrador para uma pasta da rede: quem dá essa permissão é o computador que guarda a pasta.$\r$\n$\r$\nPeça ao responsável por esse computador permissão de gravação nesta pasta para este usuário, ou instale no próprio computador que guarda a pasta. Nada foi copiado."
+      Return
+    ${EndIf}
     StrCpy $FolderProblem "rights"
     StrCpy $FolderRefusal "Não foi possível gravar na pasta $\"$INSTDIR$\", nem com permissão de administrador. Nada foi copiado."
   ${EndIf}
 FunctionEnd
 
-; Starts this installer again with administrator rights for $INSTDIR and waits for it.
-; $0 is its exit code, or "" when it could not be started (the person said no, say).
-Function RunElevated
-  StrCpy $1 "/ELEVADO /D=$INSTDIR"
-  ${If} ${Silent}
-    StrCpy $1 "/S $1"
+; Is a program of ours in $INSTDIR\LuxOrbita in use, so that it cannot be replaced (the host
+; has a clock window open, or someone holds the file)? $3 is its name, or "" when none is.
+; Opening it for writing, every sharing allowed, fails with a sharing or lock violation only
+; then; a folder this user may not write gives "access denied", which is not "in use".
+!macro LUX_FIND_IN_USE NAME
+  ${If} $3 == ""
+  ${AndIf} ${FileExists} "$INSTDIR\LuxOrbita\${NAME}"
+    System::Call 'kernel32::CreateFileW(w "$INSTDIR\LuxOrbita\${NAME}", i 0x40000000, i 7, p 0, i 3, i 0x80, p 0) p .r4 ?e'
+    Pop $5
+    ${If} $4 = -1
+      ${If} $5 = 32  ; ERROR_SHARING_VIOLATION
+      ${OrIf} $5 = 33  ; ERROR_LOCK_VIOLATION
+        StrCpy $3 "${NAME}"
+      ${EndIf}
+    ${Else}
+      System::Call 'kernel32::CloseHandle(p r4)'
+    ${EndIf}
   ${EndIf}
+!macroend
+Function FindProgramInUse
+  StrCpy $3 ""
+  !insertmacro LUX_FIND_IN_USE "luxsend.exe"
+  !insertmacro LUX_FIND_IN_USE "luxport.exe"
+  StrCpy $1 "O programa $\"$INSTDIR\LuxOrbita\$3$\" está em uso e não pode ser substituído: há uma janela do relógio LuxOrbita aberta no sistema de ponto (coleta, envio ou porta).$\r$\n$\r$\nFeche as janelas do relógio no sistema de ponto, neste e nos outros computadores que usam esta pasta, e tente de novo. Nada foi copiado."
+FunctionEnd
+
+; Starts this installer again, silent and with administrator rights, to copy the programs into
+; $INSTDIR, and waits for it with this installer's window hidden (a window that does not
+; answer while it waits would be shown as "Não está respondendo"). $0 is its exit code, or ""
+; when it could not be started (the person said no, say).
+Function CopyElevated
+  StrCpy $1 "/S /ELEVADO /D=$INSTDIR"
   StrCpy $0 ""
+  HideWindow
   ; SHELLEXECUTEINFOW with SEE_MASK_NOCLOSEPROCESS, verb "runas", shown normally.
   System::Call '*(i 60, i 0x40, p $HWNDPARENT, w "runas", w "$EXEPATH", w r1, p 0, i 1, p 0, p 0, p 0, p 0, i 0, p 0, p 0) p .r2'
   System::Call 'shell32::ShellExecuteExW(p r2) i .r3'
@@ -170,25 +249,33 @@ Function RunElevated
     System::Call 'kernel32::CloseHandle(p r4)'
   ${EndIf}
   System::Free $2
+  ${IfNot} ${Silent}
+    ShowWindow $HWNDPARENT 5  ; SW_SHOW
+    BringToFront
+  ${EndIf}
 FunctionEnd
 
 Function .onInit
   StrCpy $Outcome 0
   StrCpy $Elevated 0
+  StrCpy $CopiedElevated 0
   ${GetParameters} $0
   ClearErrors
   ${GetOptions} $0 "/ELEVADO" $1
   ${IfNot} ${Errors}
     StrCpy $Elevated 1
+    SetSilent silent
   ${EndIf}
   ; A silent run and the elevated copy start at the installation: the folder is checked here.
   ${If} ${Silent}
-  ${OrIf} $Elevated == 1
     Call InspectFolder
     ${If} $FolderProblem == "rights"
     ${AndIf} $Elevated == 0
-      Call RunElevated
-      ${If} $0 != ""
+      Call CopyElevated
+      ${If} $0 == 0
+        StrCpy $FolderProblem ""
+        StrCpy $CopiedElevated 1
+      ${ElseIf} $0 != ""
         SetErrorLevel $0
         Quit
       ${EndIf}
@@ -202,29 +289,49 @@ Function .onInit
   ${EndIf}
 FunctionEnd
 
-Function SkipWhenElevated
-  ${If} $Elevated == 1
-    Abort
-  ${EndIf}
-FunctionEnd
-
-; Leaving the folder page: another folder is refused and the page stays; a folder that needs
-; an administrator hands the installation over to an elevated copy.
+; Leaving the folder page: another folder, a network folder that cannot be written or a
+; program in use is refused and the page stays; a folder that needs an administrator is
+; filled by an elevated copy, and the installation goes on here.
 Function CheckChosenFolder
   Call InspectFolder
   ${If} $FolderProblem == "host"
+  ${OrIf} $FolderProblem == "network"
     MessageBox MB_ICONEXCLAMATION|MB_OK "$FolderRefusal"
     Abort
   ${EndIf}
+  Call FindProgramInUse
+  ${If} $3 != ""
+    MessageBox MB_ICONEXCLAMATION|MB_OK "$1"
+    Abort
+  ${EndIf}
   ${If} $FolderProblem == "rights"
-    Call RunElevated
+    Call CopyElevated
     ${If} $0 == ""
       MessageBox MB_ICONEXCLAMATION|MB_OK "A pasta $\"$INSTDIR$\" só pode ser gravada com permissão de administrador, que não foi dada. Nada foi copiado.$\r$\n$\r$\nEscolha outra pasta ou permita a instalação como administrador."
       Abort
+    ${ElseIf} $0 == ${EXIT_PROGRAMS_IN_USE}
+      MessageBox MB_ICONEXCLAMATION|MB_OK "Um programa do LuxOrbita em $\"$INSTDIR\LuxOrbita$\" está em uso e não pode ser substituído: há uma janela do relógio LuxOrbita aberta no sistema de ponto (coleta, envio ou porta).$\r$\n$\r$\nFeche as janelas do relógio no sistema de ponto, neste e nos outros computadores que usam esta pasta, e tente de novo. Nada foi copiado."
+      Abort
+    ${ElseIf} $0 != 0
+      MessageBox MB_ICONEXCLAMATION|MB_OK "$FolderRefusal"
+      Abort
     ${EndIf}
-    SetErrorLevel $0
-    Quit
+    StrCpy $CopiedElevated 1
   ${EndIf}
+FunctionEnd
+
+; Before anything is copied: a program in use stops the installation with nothing replaced
+; (NSIS would skip a file it cannot write and go on). The person may close the windows and
+; try again; a silent run ends with exit code 6.
+Function StopWhileProgramsInUse
+  retry:
+  Call FindProgramInUse
+  StrCmp $3 "" 0 +2
+    Return
+  DetailPrint "$1"
+  MessageBox MB_ICONEXCLAMATION|MB_RETRYCANCEL "$1" /SD IDCANCEL IDRETRY retry
+  SetErrorLevel ${EXIT_PROGRAMS_IN_USE}
+  Quit
 FunctionEnd
 
 ; ---- Installation -----------------------------------------------------------------------------
@@ -233,20 +340,35 @@ Section "LuxOrbita"
   SetDetailsPrint both
   DetailPrint "Pasta do sistema: $INSTDIR"
 
-  SetOverwrite on
-  SetOutPath "$INSTDIR\LuxOrbita"
-  File "${STAGE}\LuxOrbita\luxsend.exe"
-  File "${STAGE}\LuxOrbita\luxport.exe"
-  WriteUninstaller "$INSTDIR\LuxOrbita\${UNINSTALLER}"
-  SetOutPath "$INSTDIR"
-  File "${STAGE}\luxsetup.exe"
-  Call RegisterUninstaller
+  ${If} $CopiedElevated == 1
+    DetailPrint "Os programas foram copiados com permissão de administrador."
+  ${Else}
+    Call StopWhileProgramsInUse
+    SetOverwrite on
+    SetOutPath "$INSTDIR\LuxOrbita"
+    File "${STAGE}\LuxOrbita\luxsend.exe"
+    File "${STAGE}\LuxOrbita\luxport.exe"
+    WriteUninstaller "$INSTDIR\LuxOrbita\${UNINSTALLER}"
+    SetOutPath "$INSTDIR"
+    File "${STAGE}\luxsetup.exe"
+    Call RegisterUninstaller
+  ${EndIf}
+  ${If} $Elevated == 1
+    ; The copy with administrator rights only copies; the registration runs as the user.
+    SetErrorLevel 0
+    Return
+  ${EndIf}
 
   StrCpy $FinishText "Os programas do LuxOrbita ${VERSION} foram copiados para $\"$INSTDIR$\".$\r$\n$\r$\n"
 
   DetailPrint "Executando o luxsetup.exe (cadastro do relógio no banco de dados do sistema)..."
+  ; Unattended, luxsetup.exe shows no message box: no one may be there to close it.
+  StrCpy $2 ""
+  ${If} ${Silent}
+    StrCpy $2 " /silencioso"
+  ${EndIf}
   ClearErrors
-  ExecWait '"$INSTDIR\luxsetup.exe"' $0
+  ExecWait '"$INSTDIR\luxsetup.exe"$2' $0
   ${If} ${Errors}
     StrCpy $Outcome ${EXIT_REGISTRATION_NOT_STARTED}
     StrCpy $1 "Não foi possível executar o luxsetup.exe: o relógio não foi cadastrado. Execute $\"$INSTDIR\luxsetup.exe$\" com um clique duplo."
@@ -295,9 +417,48 @@ FunctionEnd
 
 ; ---- Uninstallation ---------------------------------------------------------------------------
 
+; An installation made with administrator rights can only be removed with them: when its
+; folders cannot be written, the uninstaller starts itself again elevated (the copy NSIS runs
+; from the temporary folder, in place: _?=), waits for it and ends with its exit code.
 Function un.onInit
   ; The uninstaller lies in <host>\LuxOrbita.
   ${GetParent} "$INSTDIR" $HostFolder
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/ELEVADO" $1
+  ${IfNot} ${Errors}
+    Return
+  ${EndIf}
+  StrCpy $0 "$INSTDIR"
+  Call un.TryWriting
+  ${If} $2 == 1
+  ${AndIf} ${FileExists} "$HostFolder\luxsetup.exe"
+    StrCpy $0 "$HostFolder"
+    Call un.TryWriting
+  ${EndIf}
+  ${If} $2 == 1
+    Return
+  ${EndIf}
+  StrCpy $1 "/ELEVADO _?=$INSTDIR"
+  ${If} ${Silent}
+    StrCpy $1 "/S $1"
+  ${EndIf}
+  StrCpy $0 ""
+  System::Call '*(i 60, i 0x40, p 0, w "runas", w "$EXEPATH", w r1, p 0, i 1, p 0, p 0, p 0, p 0, i 0, p 0, p 0) p .r2'
+  System::Call 'shell32::ShellExecuteExW(p r2) i .r3'
+  ${If} $3 <> 0
+    System::Call '*$2(i, i, p, p, p, p, p, i, p, p, p, p, i, p, p .r4)'
+    System::Call 'kernel32::WaitForSingleObject(p r4, i -1)'
+    System::Call 'kernel32::GetExitCodeProcess(p r4, *i .r0)'
+    System::Call 'kernel32::CloseHandle(p r4)'
+  ${EndIf}
+  System::Free $2
+  ${If} $0 == ""
+    MessageBox MB_ICONSTOP|MB_OK "Os programas do LuxOrbita em $\"$HostFolder$\" só podem ser removidos com permissão de administrador, que não foi dada. Nada foi removido." /SD IDOK
+    StrCpy $0 2
+  ${EndIf}
+  SetErrorLevel $0
+  Quit
 FunctionEnd
 
 ; Removes the entry of "Programas e Recursos" under one root when it names this host folder.
@@ -308,11 +469,28 @@ FunctionEnd
   ${EndIf}
 !macroend
 
+; Deletes FILE; one that stays is added to $Leftovers.
+!macro LUX_REMOVE FILE
+  Delete "${FILE}"
+  ${If} ${FileExists} "${FILE}"
+    StrCpy $Leftovers "$Leftovers$\r$\n  ${FILE}"
+  ${EndIf}
+!macroend
+
 Section "Uninstall"
   SetDetailsPrint both
-  Delete "$INSTDIR\luxsend.exe"
-  Delete "$INSTDIR\luxport.exe"
-  Delete "$HostFolder\luxsetup.exe"
+  StrCpy $Leftovers ""
+  !insertmacro LUX_REMOVE "$INSTDIR\luxsend.exe"
+  !insertmacro LUX_REMOVE "$INSTDIR\luxport.exe"
+  !insertmacro LUX_REMOVE "$HostFolder\luxsetup.exe"
+  ${If} $Leftovers != ""
+    ; The uninstaller and its entry stay, to be run again once the files are free.
+    StrCpy $1 "Não foi possível remover:$Leftovers$\r$\n$\r$\nFeche as janelas do relógio LuxOrbita no sistema de ponto e desinstale de novo, ou apague esses arquivos à mão."
+    DetailPrint "$1"
+    MessageBox MB_ICONEXCLAMATION|MB_OK "$1" /SD IDOK
+    SetErrorLevel 2
+    Return
+  ${EndIf}
   Delete "$INSTDIR\${UNINSTALLER}"
   ; Only when nothing is left in it: the maker's Luxorbita.exe and the host's files stay.
   RMDir "$INSTDIR"

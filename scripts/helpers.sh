@@ -7,7 +7,7 @@ LUX_ROOT=$PWD
 LUX_PACKAGES="cmake make g++ git googletest libgtest-dev libsqlite3-dev sqlite3
   g++-mingw-w64-x86-64 g++-mingw-w64-i686-posix mingw-w64-tools binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 wine wine64 fonts-wine fonts-liberation
   xvfb xauth x11-utils imagemagick clang-14 libfuzzer-14-dev libclang-rt-14-dev
-  wine32:i386 nsis zip unzip"
+  wine32:i386 nsis zip unzip osslsigncode openssl"
 
 # Installs the packages that are missing (Debian, as root), once.
 lux_install_packages() {

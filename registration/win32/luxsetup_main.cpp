@@ -1,6 +1,9 @@
 // luxsetup: registers the LuxOrbita clock in the host program's database. It runs once,
 // from the host's folder, without a window of its own beyond the hidden application
 // window "luxsetup"; the only thing the operator may see is a message box "Erro: ...".
+// With the switch /silencioso (the installer's silent run passes it: a deployment tool may run
+// it as the system account, where no one can close a box) it shows no box at all, and its
+// outcome is only its exit code.
 #include "ado_connection.h"
 #include "application_window.h"
 #include "dll_search_order.h"
@@ -16,19 +19,49 @@
 #include <objbase.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 namespace {
 
 constexpr const wchar_t* kProgramName = L"luxsetup";
+constexpr std::string_view kQuietSwitch = "/silencioso";
+
+// The operator's messages of an unattended run: none is shown.
+class NoMessages final : public lux::OperatorMessages {
+public:
+    void ShowError(std::string_view) override {}
+    void ShowWarning(std::string_view) override {}
+};
+
+// Whether one of the command line's words is the quiet switch (letters of any case).
+bool QuietRequested(std::string_view arguments) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    std::size_t at = 0;
+    while (at < arguments.size()) {
+        while (at < arguments.size() && blank(arguments[at])) ++at;
+        std::size_t end = at;
+        while (end < arguments.size() && !blank(arguments[end])) ++end;
+        const std::string_view word = arguments.substr(at, end - at);
+        if (std::equal(word.begin(), word.end(), kQuietSwitch.begin(), kQuietSwitch.end(),
+                       [&lower](char a, char b) { return lower(a) == b; }))
+            return true;
+        at = end;
+    }
+    return false;
+}
 
 int RunRegistration(HINSTANCE instance, lux::RunEvents& events) {
     const HWND window = lux::CreateApplicationWindow(instance, kProgramName);
     if (!window) return EXIT_FAILURE;
-    lux::MessageBoxMessages shown(window, kProgramName);
-    lux::ReportedMessages messages(shown, events);
-    events.Record(lux::RunEvent::Started, "luxsetup");
+    lux::MessageBoxMessages boxes(window, kProgramName);
+    NoMessages none;
+    const std::string arguments = lux::CommandArgumentText();
+    lux::ReportedMessages messages(QuietRequested(arguments) ? static_cast<lux::OperatorMessages&>(none) : boxes,
+                                   events);
+    events.Record(lux::RunEvent::Started, "luxsetup " + arguments);
 
     const std::optional<std::int16_t> offset = lux::ScrambleOffsetSetting(std::getenv(lux::kScrambleOffsetVariable));
     if (!offset) {

@@ -7,7 +7,11 @@
 #   - the installer under Wine, in sample host folders under build/package-test/hosts: a silent
 #     install puts every file in place and runs luxsetup.exe; other folders are refused with
 #     nothing copied; a reinstall updates the programs and keeps the host's and the maker's
-#     files; the uninstaller removes the programs and nothing else.
+#     files; the uninstaller removes the programs and nothing else;
+#   - a program held open (as a running luxsend.exe is): a silent reinstall ends with exit code
+#     6 and replaces nothing, the uninstaller removes the rest and names what it left;
+#   - a registration step that fails in a silent installation: luxsetup.exe, given
+#     /silencioso, shows no message box and the installation ends.
 # When the ADO stand-in is built, the statements luxsetup.exe executed are checked as well.
 # It runs on a virtual screen (Xvfb) in the Wine prefix build/package-test/wineprefix.
 set -euo pipefail
@@ -130,6 +134,26 @@ uninstall() {
   # The uninstaller hands over to a copy of itself in the temporary folder: wait for it.
   WINEPREFIX="$prefix" wineserver -w
 }
+# uninstall_in_place HOST: the uninstaller run from its folder without the hand-over, so its
+# exit code is its own; prints it.
+uninstall_in_place() {
+  local status=0
+  wine_run "$1/LuxOrbita/desinstalar-luxorbita.exe" /S "_?=$(windows_path "$1/LuxOrbita")" >/dev/null 2>&1 || status=$?
+  echo $status
+}
+# hold FILE: FILE held open without sharing by a Windows process (tests/release/hold_file.c)
+# until release is called.
+holder=$work/hold_file.exe
+i686-w64-mingw32-gcc -O2 -municode -o "$holder" "$root/tests/release/hold_file.c"
+hold() {
+  rm -f "$work/held"
+  wine_run "$holder" "$(windows_path "$1")" "$(windows_path "$work/held")" >/dev/null 2>&1 &
+  holder_pid=$!
+  local waited=0
+  while [ ! -e "$work/held" ] && [ $waited -lt 300 ]; do sleep 0.1; waited=$((waited + 1)); done
+  [ -e "$work/held" ]
+}
+release() { rm -f "$work/held"; wait "$holder_pid" 2>/dev/null || true; }
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\LuxOrbita'
 uninstall_entry() {
   # reg writes to a pipe in the console's code page, 850 here.
@@ -241,6 +265,49 @@ no_programs "$host" && pass "uninstall removed luxsend.exe, luxport.exe, luxsetu
 [ "$(host_state "$host")" = "$before" ] && pass "uninstall left Luxorbita.exe, Config07.ini and the host's files" ||
   fail "uninstall changed: $(diff <(echo "$before") <(host_state "$host") | grep '^[<>]' | paste -sd' ')"
 [ -z "$(uninstall_entry)" ] && pass "no longer in Programas e Recursos" || fail "the uninstall entry stayed"
+
+# A reinstall while luxsend.exe is held open (the host's collection window is open): exit code
+# 6, nothing replaced; the uninstaller then removes what it can and keeps itself and its entry.
+host=$work/hosts/em-uso
+make_host "$host"
+if registration_checked; then standin_database new; fi
+install "$host" >/dev/null
+printf 'an older luxport.exe\r\n' >"$host/LuxOrbita/luxport.exe"
+before_all=$(cd "$host" && find . -type f | LC_ALL=C sort | xargs sha256sum)
+if hold "$host/LuxOrbita/luxsend.exe"; then
+  status=$(install "$host")
+  [ "$status" = 6 ] && [ "$(cd "$host" && find . -type f | LC_ALL=C sort | xargs sha256sum)" = "$before_all" ] &&
+    pass "reinstall while luxsend.exe is held: exit code 6, every file unchanged" ||
+    fail "reinstall while luxsend.exe is held: exit code $status; changed: $(diff <(echo "$before_all") <(cd "$host" && find . -type f | LC_ALL=C sort | xargs sha256sum) | grep '^[<>]' | paste -sd' ')"
+else
+  fail "could not hold luxsend.exe open"
+fi
+status=$(uninstall_in_place "$host")
+[ "$status" = 2 ] && [ -f "$host/LuxOrbita/luxsend.exe" ] && [ -f "$host/LuxOrbita/desinstalar-luxorbita.exe" ] &&
+  [ ! -e "$host/LuxOrbita/luxport.exe" ] && [ ! -e "$host/luxsetup.exe" ] && [ -n "$(uninstall_entry)" ] &&
+  pass "uninstall while luxsend.exe is held: exit code 2, the rest removed, the uninstaller and its entry kept" ||
+  fail "uninstall while luxsend.exe is held: exit code $status; left: $(cd "$host" && find . -name '*.exe' | paste -sd' ')"
+release
+uninstall "$host"
+no_programs "$host" && [ -z "$(uninstall_entry)" ] && pass "uninstall once the file is free: everything removed" ||
+  fail "second uninstall left: $(cd "$host" && find . -name '*.exe' | paste -sd' ')"
+
+# A registration step that fails in a silent installation: luxsetup.exe shows no message box
+# (nobody would close it, and the installation would wait for ever) and goes on to its end.
+if registration_checked; then
+  host=$work/hosts/cadastro-com-erro
+  make_host "$host"
+  standin_database new
+  printf 'execute-fails\tUPDATE CONFIGS SET VALOR = '"'False'"' WHERE NOME = '"'Com_Texto'"'\tacesso negado\n' \
+    >>"$standin_folder/fixture.txt"
+  status=0
+  (cd "$(dirname "$setup")" && timeout 120 "$root/cmake/wine-run" "$prefix" cmd /c \
+     "$(basename "$setup") /S /D=$(windows_path "$host")" >/dev/null 2>&1) || status=$?
+  [ "$status" = 0 ] && executed "INSERT INTO equipamentos_modelos .* VALUES \(32, " &&
+    pass "silent install with a failing registration step: no message box, luxsetup.exe went on and ended (exit code 0)" ||
+    fail "silent install with a failing registration step: exit code $status (124: it waited on a message box)"
+  WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+fi
 
 # A host folder without the maker's program, nor a LuxOrbita folder yet: installed all the
 # same and told; the uninstaller removes the LuxOrbita folder it made, now empty.
