@@ -13,8 +13,10 @@ inline constexpr std::string_view kDeviceSettingsFileName = "config.ini";
 inline constexpr std::string_view kDeviceProgramFileName = "Luxorbita.exe";
 inline constexpr std::string_view kDeviceWindowTitle = "Luxorbita";
 
-// Creates config.ini in the application directory anew with its three lines: "COM" + port,
-// "9600", the equipment number (no zeros in front). False when it could not be written.
+// Replaces config.ini in the application directory whole with its three lines: "COM" +
+// port, "9600", the equipment number (no zeros in front). The lines go to config.ini.tmp,
+// which is renamed over config.ini (MoveFileOver). False when it could not be written;
+// then config.ini is as it was.
 bool WriteDeviceSettings(const StationContext& context);
 
 // The device program's full path.
