@@ -112,13 +112,17 @@ Files With(Files files, const Files& more) {
 }
 
 Command SendPreparation() {
-    return [] { return PrepareSendFiles(Station()); };
+    return [] {
+        NoRunEvents events;
+        return PrepareSendFiles(Station(), events);
+    };
 }
 
 Command SavePort(std::string port) {
     return [port]() -> std::optional<std::string> {
         test::RecordingMessages messages;
-        if (SavePortSettings(Station(), port, messages) == PortSaveResult::Saved) return std::nullopt;
+        NoRunEvents events;
+        if (SavePortSettings(Station(), port, messages, events) == PortSaveResult::Saved) return std::nullopt;
         return messages.errors.empty() ? "not saved" : messages.errors.front();
     };
 }
