@@ -41,7 +41,9 @@ TEST(ProgramManifest, OnlyLuxsetupAsksForAnExecutionLevelAndEveryOneKeepsDpiAndC
         EXPECT_NE(manifest.find("<dpiAware>true</dpiAware>"), std::string::npos);
         EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls"), std::string::npos);
         EXPECT_EQ(manifest.find("requestedExecutionLevel level=\"asInvoker\"") != std::string::npos, c.asInvoker);
-        if (!c.asInvoker) EXPECT_EQ(manifest.find("requestedExecutionLevel"), std::string::npos);
+        if (!c.asInvoker) {
+            EXPECT_EQ(manifest.find("requestedExecutionLevel"), std::string::npos);
+        }
     }
 }
 
