@@ -69,8 +69,8 @@ bool RemoveFileFreeingName(const Path& path) {
     const std::wstring to = LongPathForm(outgoing);
     if (RetryWhileHeld([&] { return MoveFileExW(from.c_str(), to.c_str(), 0) != 0; })) {
         RemoveFile(outgoing);  // a holder with delete sharing keeps it until it lets go
-    } else {
-        RemoveFile(path);
+    } else if (!IsHeldByAnother(GetLastError())) {
+        RemoveFile(path);  // no second name to be had there: deleting may still free it
     }
     return KindOf(path) == FileKind::Missing;
 }
