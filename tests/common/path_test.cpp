@@ -112,7 +112,7 @@ TEST(FileSystem, FilesInAFolderNearTheLongestPathAreWrittenReplacedAndRemoved) {
     // temporary names in it: every path to a file passes MAX_PATH (260) characters.
     test::TempFolder scratch;
     std::filesystem::path deep = scratch.path();
-    while (deep.native().size() < 230) deep /= "pasta do sistema";
+    while (deep.native().size() < 238) deep /= "pasta";
     std::filesystem::create_directories(deep);
     const Path folder(deep);
     const Path file = folder / "Config07.ini";
