@@ -145,7 +145,9 @@ TEST(HeldFileFaults, AFileHeldForAMomentIsWaitedForAndOneHeldLongerEndsAsToday) 
                 const bool fails = hold == kLongHold && blocks;
 
                 Holder holder(host / c.name, sharing.mode, hold);
-                if (c.file != HeldFile::Converted) ASSERT_TRUE(WaitUntil([&] { return holder.Caught(); }, 5000));
+                if (c.file != HeldFile::Converted) {
+                    ASSERT_TRUE(WaitUntil([&] { return holder.Caught(); }, 5000));
+                }
                 auto run = host.Start(c.receive ? L"3 R" : L"3");
                 ASSERT_TRUE(WaitUntil([] { return FindApplicationWindow(L"luxsend") != nullptr; }, kStartTimeout));
                 holder.Arm();
