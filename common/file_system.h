@@ -20,8 +20,16 @@ enum class FileKind {
 FileKind KindOf(const Path& path);
 
 // Removes the file `path`; true when no file of that name is left (also when there was
-// none). A folder of that name is never removed.
+// none). A folder of that name is never removed. On Windows a file another program holds
+// open with delete sharing is only marked for deletion: its name stays taken until that
+// program lets go.
 bool RemoveFile(const Path& path);
+
+// Removes the file `path` so that its name is free at once, for a file to be made under it
+// next: on Windows the file is first renamed to a name of its own in the same folder
+// ("bat_sai.txt.1a2b3c4d.old") and removed under that name, which frees the first name even
+// while another program still holds the file. True when no file of that name is left.
+bool RemoveFileFreeingName(const Path& path);
 
 // Files opened for reading or writing through the platform's own calls, with no buffering
 // of their own (the line reader and writer gather their blocks themselves).
@@ -42,9 +50,9 @@ private:
 
 enum class FileCreation {
     Replace,  // truncates a file of that name, or creates it
-    OwnNew,   // a file of our own: a leftover of that name is removed, then the file is
-              // created exclusively, so it never has another owner's permissions and two
-              // programs never write into one file
+    OwnNew,   // a file of our own: a leftover of that name is removed (RemoveFileFreeingName),
+              // then the file is created exclusively, so it never has another owner's
+              // permissions and two programs never write into one file
 };
 
 class OutputFile {

@@ -4,6 +4,8 @@
 // luxsetup runs from the host program's folder. That folder is used as the system reports
 // it, without a trailing separator (a drive root keeps its own), and every file name is
 // appended with a separator of its own in front: folder + "\dz_config.ini" on Windows.
+// dz_config.ini and the Access file are the ones the host uses: a virtualized host's
+// VirtualStore copy when there is one (virtual_store.h).
 #pragma once
 
 #include "database_connection.h"

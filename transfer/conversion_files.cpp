@@ -24,6 +24,8 @@ ConversionResult FinishConversion(const LineReader& reader, LineWriter& writer, 
     return {ConversionStatus::Converted, reader.LinesRead(), writer.LinesWritten()};
 }
 
-void RemoveConvertedFile(const Path& convertedFile) { RemoveFile(convertedFile); }
+// Freeing the name: a converted file only marked for deletion would still stand in the way
+// of the replacement and of the next run's conversion.
+void RemoveConvertedFile(const Path& convertedFile) { RemoveFileFreeingName(convertedFile); }
 
 }  // namespace lux

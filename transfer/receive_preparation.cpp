@@ -10,11 +10,10 @@ namespace lux {
 std::optional<std::string> PrepareReceiveFiles(const StationContext& context) {
     if (!WriteDeviceSettings(context)) return ReceiveWriteFailedMessage(context.AppDirectory / kDeviceSettingsFileName);
 
-    // An old punch file that stayed would be read by the host as if it were new.
+    // An old punch file that stayed would be read by the host as if it were new, and its
+    // name must be free for the device program to write the new punches under it.
     const Path punchFile = context.AppDirectory / kPunchFileName;
-    const FileKind kind = KindOf(punchFile);
-    if (kind == FileKind::Missing) return std::nullopt;
-    if (kind == FileKind::Unknown || !RemoveFile(punchFile)) return ReceiveDeleteFailedMessage(punchFile);
+    if (!RemoveFileFreeingName(punchFile)) return ReceiveDeleteFailedMessage(punchFile);
     return std::nullopt;
 }
 

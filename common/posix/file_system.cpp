@@ -1,4 +1,4 @@
-// KindOf, RemoveFile and the files through lstat, unlink, open, read and write.
+// KindOf, RemoveFile(FreeingName) and the files through lstat, unlink, open, read and write.
 #include "file_system.h"
 
 #include <fcntl.h>
@@ -29,6 +29,9 @@ bool RemoveFile(const Path& path) {
     return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
+// unlink frees the name at once, even while another program holds the file open.
+bool RemoveFileFreeingName(const Path& path) { return RemoveFile(path); }
+
 InputFile::InputFile(const Path& path) : handle_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
     struct stat status {};
     if (IsOpen() && (::fstat(AsDescriptor(handle_), &status) != 0 || S_ISDIR(status.st_mode))) {
@@ -56,7 +59,7 @@ OutputFile::OutputFile(const Path& path, FileCreation creation) : handle_(kClose
     int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
     if (creation == FileCreation::OwnNew) {
         if (KindOf(path) == FileKind::Folder) return;
-        ::unlink(path.c_str());
+        RemoveFileFreeingName(path);
         flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
     }
     handle_ = ::open(path.c_str(), flags, 0666);

@@ -1,10 +1,17 @@
-// KindOf, RemoveFile and the files through GetFileAttributesW, DeleteFileW, CreateFileW,
-// ReadFile and WriteFile.
+// KindOf, RemoveFile and the files through GetFileAttributesW, DeleteFileW, MoveFileExW,
+// CreateFileW, ReadFile and WriteFile. A call that finds the file held by another program
+// for a moment is tried again (RetryWhileHeld); a long path goes in its \\?\ form.
 #include "file_system.h"
+
+#include "held_file_retry.h"
+#include "long_path.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
 
 namespace lux {
 
@@ -17,26 +24,60 @@ const std::intptr_t kClosed = FromHandle(INVALID_HANDLE_VALUE);
 // Reads and writes go in pieces a DWORD can count.
 constexpr std::size_t kLargestPiece = 1u << 30;
 
+bool IsMissing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
+// CreateFileW, tried again while another program holds the file.
+HANDLE OpenHeldFile(const Path& path, DWORD access, DWORD sharing, DWORD disposition, DWORD flags) {
+    const std::wstring name = LongPathForm(path);
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    RetryWhileHeld([&] {
+        handle = CreateFileW(name.c_str(), access, sharing, nullptr, disposition, flags, nullptr);
+        return handle != INVALID_HANDLE_VALUE;
+    });
+    return handle;
+}
+
+// A name of its own beside `path` for a file on its way out.
+Path OutgoingName(const Path& path) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::random_device random;
+    std::uint32_t value = random();
+    std::string suffix = ".";
+    for (int i = 0; i < 8; ++i, value >>= 4) suffix += kHex[value & 0xF];
+    return path.WithSuffix(suffix + ".old");
+}
+
 }  // namespace
 
 FileKind KindOf(const Path& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileKind::Missing : FileKind::Unknown;
-    }
+    const DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return IsMissing(GetLastError()) ? FileKind::Missing : FileKind::Unknown;
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::Folder : FileKind::File;
 }
 
 bool RemoveFile(const Path& path) {
-    if (DeleteFileW(path.c_str())) return true;
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    const std::wstring name = LongPathForm(path);
+    return RetryWhileHeld([&] { return DeleteFileW(name.c_str()) != 0; }) || IsMissing(GetLastError());
+}
+
+bool RemoveFileFreeingName(const Path& path) {
+    const FileKind kind = KindOf(path);
+    if (kind == FileKind::Missing) return true;
+    if (kind == FileKind::Folder) return false;
+    const Path outgoing = OutgoingName(path);
+    const std::wstring from = LongPathForm(path);
+    const std::wstring to = LongPathForm(outgoing);
+    if (RetryWhileHeld([&] { return MoveFileExW(from.c_str(), to.c_str(), 0) != 0; })) {
+        RemoveFile(outgoing);  // a holder with delete sharing keeps it until it lets go
+    } else if (!IsHeldByAnother(GetLastError())) {
+        RemoveFile(path);  // no second name to be had there: deleting may still free it
+    }
+    return KindOf(path) == FileKind::Missing;
 }
 
 InputFile::InputFile(const Path& path)
-    : handle_(FromHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr))) {}
+    : handle_(FromHandle(OpenHeldFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
+                                      FILE_FLAG_SEQUENTIAL_SCAN))) {}
 
 InputFile::~InputFile() {
     if (IsOpen()) CloseHandle(AsHandle(handle_));
@@ -57,10 +98,10 @@ OutputFile::OutputFile(const Path& path, FileCreation creation) : handle_(kClose
     DWORD disposition = CREATE_ALWAYS;
     if (creation == FileCreation::OwnNew) {
         if (KindOf(path) == FileKind::Folder) return;
-        DeleteFileW(path.c_str());
+        RemoveFileFreeingName(path);
         disposition = CREATE_NEW;
     }
-    handle_ = FromHandle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+    handle_ = FromHandle(OpenHeldFile(path, GENERIC_WRITE, 0, disposition, FILE_ATTRIBUTE_NORMAL));
 }
 
 OutputFile::~OutputFile() { Close(); }

@@ -5,14 +5,37 @@
 
 namespace lux {
 
+namespace {
+
+BOOL CALLBACK NoteVisibleWindow(HWND window, LPARAM found) {
+    if (!IsWindowVisible(window)) return TRUE;
+    *reinterpret_cast<bool*>(found) = true;
+    return FALSE;
+}
+
+// True when this thread shows a window of its own (the send or port window).
+bool ShowsAWindow() {
+    bool found = false;
+    EnumThreadWindows(GetCurrentThreadId(), NoteVisibleWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+}  // namespace
+
 void MessageBoxMessages::ShowError(std::string_view text) { Show(text, MB_ICONHAND); }
 
 void MessageBoxMessages::ShowWarning(std::string_view text) { Show(text, MB_ICONEXCLAMATION); }
 
 void MessageBoxMessages::Show(std::string_view text, UINT icon) {
-    HWND owner = GetActiveWindow();
-    if (!owner) owner = applicationWindow_;
-    MessageBoxW(owner, WideText(text).c_str(), programName_.c_str(), MB_OK | icon | MB_SETFOREGROUND);
+    HWND owner = nullptr;
+    UINT placement = MB_SETFOREGROUND;
+    if (ShowsAWindow()) {
+        owner = GetActiveWindow();
+        if (!owner) owner = applicationWindow_;
+    } else {
+        placement |= MB_TASKMODAL | MB_TOPMOST;
+    }
+    MessageBoxW(owner, WideText(text).c_str(), programName_.c_str(), MB_OK | icon | placement);
 }
 
 }  // namespace lux

@@ -1,8 +1,11 @@
 // OperatorMessages on Windows: a modal MessageBoxW with the program's name as caption, a
 // single OK button, the stop icon for a failure and the warning (exclamation) icon for
-// something the operator must correct. The box is owned by the program's active window,
-// or by the application window when none is active, and asks to come to the front, so it
-// does not hide behind the host program that started us.
+// something the operator must correct. While the program shows a window of its own (the
+// send or port window) the box is owned by the program's active window, or by the
+// application window when none is active. With none shown (receive mode, whose only window
+// is the hidden application window; or before the first window opens) an owned box could
+// open behind the host, which waits for us and would look hung: the box then has no owner,
+// is task-modal and stays on top of every window. Either way it asks to come to the front.
 #pragma once
 
 #include "operator_messages.h"

@@ -1,3 +1,4 @@
+#include "file_replacement.h"
 #include "file_system.h"
 #include "path.h"
 #include "support/test_files.h"
@@ -5,6 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include "long_path.h"
+#endif
 
 namespace lux {
 namespace {
@@ -83,6 +90,72 @@ TEST(FileSystem, AFileOfOurOwnReplacesALeftoverButNeverAFolder) {
     EXPECT_FALSE(InputFile(root / "dir.tmp").IsOpen()) << "a folder is not read as a file";
     EXPECT_FALSE(InputFile(root / "absent").IsOpen());
 }
+
+TEST(FileSystem, RemovingAFileFreeingItsNameLeavesNothingOfItAndNoFolderIsRemoved) {
+    test::TempFolder folder;
+    const Path root(folder.path());
+    test::WriteBytes(folder / "bat_sai.txt", "old punches\r\n");
+    std::filesystem::create_directory(folder / "dir.txt");
+
+    EXPECT_TRUE(RemoveFileFreeingName(root / "bat_sai.txt"));
+    EXPECT_TRUE(RemoveFileFreeingName(root / "absent"));
+    EXPECT_FALSE(RemoveFileFreeingName(root / "dir.txt"));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"dir.txt"}) << "the file went under its second name as well";
+}
+
+TEST(FileSystem, FilesInAFolderNearTheLongestPathAreWrittenReplacedAndRemoved) {
+    // A host folder whose path is just short enough for Windows to make, with our longer
+    // temporary names in it: every path to a file passes MAX_PATH (260) characters.
+    test::TempFolder scratch;
+    std::filesystem::path deep = scratch.path();
+    while (deep.native().size() < 238) deep /= "pasta";
+    std::filesystem::create_directories(deep);
+    const Path folder(deep);
+    const Path file = folder / "Config07.ini";
+    const Path beside = file.WithSuffix(".1a2b3c4d.tmp");
+    ASSERT_GE(beside.native().size(), 260u);
+    for (const char* content : {"Porta:4", "Porta:5"}) {
+        {
+            OutputFile out(beside, FileCreation::OwnNew);
+            ASSERT_TRUE(out.IsOpen());
+            EXPECT_TRUE(out.Write(content, 7));
+            EXPECT_TRUE(out.Close());
+        }
+        EXPECT_TRUE(MoveFileOver(beside, file));
+        EXPECT_EQ(KindOf(beside), FileKind::Missing);
+        InputFile in(file);
+        char bytes[16] = {};
+        ASSERT_TRUE(in.IsOpen());
+        EXPECT_EQ(in.Read(bytes, sizeof bytes), 7u);
+        EXPECT_EQ(std::string(bytes), content);
+    }
+    EXPECT_TRUE(RemoveFileFreeingName(file));
+    EXPECT_EQ(KindOf(file), FileKind::Missing);
+}
+
+#ifdef _WIN32
+TEST(LongPathForm, IsThePlainPathBelowTheLimitAndTheLiteralFormAtIt) {
+    const std::wstring tail(260, L'x');
+    struct Case {
+        std::wstring path, expected;
+    };
+    const Case cases[] = {
+        {L"C:\\Velorin\\LuxOrbita\\bat_sai.txt", L"C:\\Velorin\\LuxOrbita\\bat_sai.txt"},
+        {L"C:\\" + tail, L"\\\\?\\C:\\" + tail},
+        {L"c:/Velorin/" + tail, L"\\\\?\\c:\\Velorin\\" + tail},
+        {L"\\\\servidor\\sistema\\" + tail, L"\\\\?\\UNC\\servidor\\sistema\\" + tail},
+        {L"\\\\?\\C:\\" + tail, L"\\\\?\\C:\\" + tail},
+        {L"Velorin\\" + tail, L"Velorin\\" + tail},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(LongPathForm(Path(cases[i].path)), cases[i].expected) << "case " << i;
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace lux

@@ -1,37 +1,36 @@
 // One run of the device program at a time per application folder. Two luxsend started from
-// one folder (a scheduled collection while an operator's send window is open) would
-// otherwise write config.ini over each other's and open the serial line together. The lock
-// is a named mutex whose name comes from the folder: it is taken before config.ini is
-// written and released when the run's wait is over. A program that finds it taken waits,
-// its windows still repainting and reacting, until it is free. A holder that ended without
-// releasing it (killed, crashed) hands it on as abandoned, which frees it as well.
+// one folder (a scheduled collection while an operator's send window is open, in another
+// Windows session or on another PC of a host kept on a server share) would otherwise write
+// config.ini over each other's and open the serial line together. The lock is the file
+// LuxOrbita\luxsend.lock, held open without sharing from before config.ini is written until
+// the run's wait is over: Windows, and a server share for its clients, refuse every other
+// open meanwhile, across sessions, users and PCs, and let go of it when the process ends,
+// so a crash cannot leave it taken. The file is ours; its content is nothing and it stays.
+// A program that finds it taken waits, its windows still repainting and reacting.
 #pragma once
 
 #include "path.h"
 
 #include <windows.h>
 
-#include <string>
+#include <string_view>
 
 namespace lux {
 
+inline constexpr std::string_view kDeviceRunLockFileName = "luxsend.lock";
+
 class DeviceRunLock {
 public:
-    // Waits until no other program holds the lock of `appDirectory`, then holds it. When the
-    // system cannot make the lock at all the run goes ahead without it.
+    // Waits until no other program holds the lock file of `appDirectory`, then holds it.
+    // When the file cannot be opened for another reason (a folder the user may not write
+    // in) the run goes ahead without it.
     explicit DeviceRunLock(const Path& appDirectory);
     ~DeviceRunLock();
     DeviceRunLock(const DeviceRunLock&) = delete;
     DeviceRunLock& operator=(const DeviceRunLock&) = delete;
 
 private:
-    HANDLE mutex_ = nullptr;
-    bool held_ = false;
+    HANDLE file_ = INVALID_HANDLE_VALUE;
 };
-
-// The lock's name for a folder: the same for every way of writing one folder (capitals,
-// a trailing separator, a short 8.3 name), different for another folder, and free of
-// backslashes, which a kernel object's name in the session's namespace cannot contain.
-std::wstring DeviceRunLockName(const Path& appDirectory);
 
 }  // namespace lux

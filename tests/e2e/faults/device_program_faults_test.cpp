@@ -1,6 +1,7 @@
 // luxsend.exe with a device program that is missing, ends at once, works without a window,
 // crashes, or shows its window late; with a window of the same name in other capitals on
-// the desktop; and with a second luxsend running the device program from the same folder.
+// the desktop; and with a second luxsend running the device program from the same folder,
+// in this session or, holding the folder's lock file, in another session or on another PC.
 // luxsend never hangs on a broken device program and never moves on while one works: a
 // collection ends, and the send window comes back to idle, about a second after the device
 // program is done (its window gone, or its process ended without one); old punches are
@@ -244,6 +245,40 @@ TEST(DeviceProgramFaults, ACollectionStartedWhileAnotherClocksSendWindowRunsTheD
     EXPECT_EQ(test::ReadBytes(host / "bat_sai.txt"), simulator::kPunches);
     e2e::CloseWindow(form);
     EXPECT_TRUE(send->WaitForExit(5000));
+}
+
+TEST(DeviceProgramFaults, ALockFileHeldElsewhereKeepsTheCollectionWaitingUntilItIsLetGo) {
+    // A luxsend in another session, or on another PC using the host's share, holds the lock
+    // file as every luxsend does: open without sharing, which the mutex of a session never saw.
+    FaultyHost host;
+    const fs::path folder = host.folder().path();
+    SetSimulatorBehaviour(folder, SimulatorBehaviour::Window, 1);
+    test::WriteBytes(host / "bat_sai.txt", "old punches\r\n");
+    HANDLE held = CreateFileW((host / "luxsend.lock").c_str(), GENERIC_READ, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    auto collect = host.Start(L"3 R");
+    HWND window = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (window = FindApplicationWindow(L"luxsend")) != nullptr; }, kStartTimeout));
+    EXPECT_FALSE(WaitForSimulatorLog(folder, [](const auto& starts) { return !starts.empty(); }, 3000))
+        << "the device program ran while the lock file was held";
+    EXPECT_FALSE(fs::exists(host / "config.ini")) << "config.ini written before the run's turn";
+    EXPECT_EQ(test::ReadBytes(host / "bat_sai.txt"), "old punches\r\n");
+    DWORD_PTR answer = 0;
+    EXPECT_TRUE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer))
+        << "luxsend stopped answering while it waited";
+    EXPECT_FALSE(collect->HasExited());
+
+    const ULONGLONG released = GetTickCount64();
+    CloseHandle(held);
+    const auto log = WaitForSimulatorLog(
+        folder, [](const auto& starts) { return starts.size() == 1 && starts[0].goneTick; }, 20000);
+    ASSERT_TRUE(log) << "the collection never ran once the lock file was let go";
+    EXPECT_GE((*log)[0].tick, released);
+    EXPECT_EQ((*log)[0].configIni, "COM4\r\n9600\r\n3\r\n");
+    ASSERT_TRUE(collect->WaitForExit(10000));
+    EXPECT_EQ(collect->ExitCode(), 0u);
+    EXPECT_EQ(test::ReadBytes(host / "bat_sai.txt"), simulator::kPunches);
 }
 
 }  // namespace

@@ -186,8 +186,8 @@ inline bool AllLinks(const std::vector<HWND>& links, bool enabled) {
     return !links.empty();
 }
 
-// Checks the one message box that `run` shows now (caption, stop icon, OK, exact text),
-// presses OK and checks that the program then ends.
+// Checks the one message box that `run` shows now with no window of its own (caption, stop
+// icon, OK, exact text, unowned), presses OK and checks that the program then ends.
 inline void ExpectStopMessageAndEnd(ProgramRun& run, const std::string& text) {
     const std::optional<MessageBoxInfo> box = WaitForMessageBox(run.ProcessId(), kStartTimeout);
     ASSERT_TRUE(box) << "no message box";
@@ -196,6 +196,9 @@ inline void ExpectStopMessageAndEnd(ProgramRun& run, const std::string& text) {
     EXPECT_EQ(box->buttons, std::vector<std::wstring>{L"OK"});
     EXPECT_EQ(Utf8(box->text), text);
     EXPECT_EQ(FindTopWindow(kSendCaption), nullptr) << "the send window opened all the same";
+    // No window of luxsend shows: the box must not open behind the host that waits for it.
+    // (Wine does not put an MB_TOPMOST box on top, so only the missing owner shows here.)
+    EXPECT_EQ(GetWindow(box->handle, GW_OWNER), nullptr) << "owned by the hidden window";
     PressOk(box->handle);
     EXPECT_TRUE(run.WaitForExit(10000)) << "luxsend did not end after the message";
     EXPECT_EQ(FindApplicationWindow(L"luxsend"), nullptr);

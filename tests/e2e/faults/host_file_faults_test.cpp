@@ -87,6 +87,7 @@ TEST(HostFileFaults, AConfigIniThatCannotBeWrittenKeepsTheDeviceProgramFromRunni
                 ASSERT_TRUE(box);
                 EXPECT_EQ(box->icon, MessageIcon::Stop);
                 EXPECT_EQ(Utf8(box->text), message);
+                EXPECT_NE(GetWindow(box->handle, GW_OWNER), nullptr) << "the send window keeps its owned boxes";
                 EXPECT_TRUE(AllLinks(links, true)) << "idle again when the message shows";
                 PressOk(box->handle);
                 EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box->handle); }, 5000));

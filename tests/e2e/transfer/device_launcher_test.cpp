@@ -1,9 +1,8 @@
 // The device launcher inside this test process: the safe start in a folder with spaces,
 // the once-a-second window test, a wait that keeps messages flowing without using the
 // processor, a WM_QUIT that survives the wait, a window that shows late, the exact title of
-// any process's window, and the name of the folder's device run lock.
+// any process's window.
 #include "device_launcher.h"
-#include "device_run_lock.h"
 #include "device_simulator_control.h"
 #include "host_folder.h"
 #include "message_loop.h"
@@ -177,21 +176,6 @@ TEST(WindowExists, FindsAHiddenTopLevelWindowByItsTitle) {
     EXPECT_FALSE(WindowExists("LuxOrbita test window")) << "FindWindow's way: capitals do not count";
     DestroyWindow(window);
     EXPECT_FALSE(WindowExists("Luxorbita test window"));
-}
-
-TEST(DeviceRunLockName, IsOneForEveryWayOfWritingAFolderAndAnotherForAnotherFolder) {
-    HostFolder host("Lock Host");
-    HostFolder other("Lock Host");
-    const std::wstring name = DeviceRunLockName(host.path());
-    std::wstring upper = host.path().native();
-    CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
-    EXPECT_EQ(DeviceRunLockName(AppDirectoryOf(host.path())), name) << "with a trailing separator";
-    EXPECT_EQ(DeviceRunLockName(Path(upper)), name) << "in capitals";
-    EXPECT_NE(DeviceRunLockName(other.path()), name);
-    EXPECT_EQ(name.find(L'\\', name.find(L'\\') + 1), std::wstring::npos) << "a backslash past the namespace";
-    HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
-    EXPECT_TRUE(mutex) << "not a name Windows takes";
-    if (mutex) CloseHandle(mutex);
 }
 
 }  // namespace
