@@ -1,5 +1,5 @@
-// The seam's functions (KindOf, RemoveFile, InputFile, OutputFile, MoveFileOver) on the
-// recording file system, and the file system itself.
+// The seam's functions (KindOf, RemoveFile, RemoveFileFreeingName, InputFile, OutputFile,
+// MoveFileOver) on the recording file system, and the file system itself.
 #include "recording_file_system.h"
 
 #include "file_replacement.h"
@@ -166,6 +166,9 @@ FileKind KindOf(const Path& path) {
 }
 
 bool RemoveFile(const Path& path) { return Disk().Remove(path.native()); }
+
+// As on POSIX, where a removed name is free at once: one removal.
+bool RemoveFileFreeingName(const Path& path) { return Disk().Remove(path.native()); }
 
 InputFile::InputFile(const Path& path) : handle_(Open(Disk().OpenForReading(path.native()))) {}
 InputFile::~InputFile() = default;
