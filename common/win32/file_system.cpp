@@ -88,4 +88,68 @@ bool OutputFile::Close() {
     return closed;
 }
 
+// Folders, write times and appending: CreateDirectoryW, GetFileAttributesExW, FILE_APPEND_DATA.
+
+bool MakeFolder(const Path& path) {
+    if (CreateDirectoryW(path.c_str(), nullptr)) return true;
+    return GetLastError() == ERROR_ALREADY_EXISTS && KindOf(path) == FileKind::Folder;
+}
+
+std::optional<LocalTime> LastWriteTime(const Path& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return std::nullopt;
+    }
+    SYSTEMTIME utc{};
+    SYSTEMTIME local{};
+    // The zone's rule for that day, not today's offset, as Explorer shows the time.
+    if (!FileTimeToSystemTime(&data.ftLastWriteTime, &utc) || !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
+        return std::nullopt;
+    }
+    return LocalTime{local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
+}
+
+namespace {
+
+// FILE_APPEND_DATA without FILE_WRITE_DATA: every write goes to the end of the file, as one
+// piece, whoever else appends. A file another program holds without sharing is tried again
+// for a few milliseconds, never longer.
+HANDLE OpenForAppending(const Path& path) {
+    constexpr int kTries = 3;
+    constexpr DWORD kPauseMs = 15;
+    for (int attempt = 1;; ++attempt) {
+        HANDLE handle = CreateFileW(path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) return handle;
+        const DWORD error = GetLastError();
+        if (attempt == kTries || (error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION)) return handle;
+        Sleep(kPauseMs);
+    }
+}
+
+}  // namespace
+
+AppendFile::AppendFile(const Path& path) : handle_(FromHandle(OpenForAppending(path))) {}
+
+AppendFile::~AppendFile() {
+    if (IsOpen()) CloseHandle(AsHandle(handle_));
+}
+
+bool AppendFile::IsOpen() const { return handle_ != kClosed; }
+
+std::optional<std::uint64_t> AppendFile::Size() const {
+    LARGE_INTEGER size{};
+    if (!IsOpen() || !GetFileSizeEx(AsHandle(handle_), &size)) return std::nullopt;
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+bool AppendFile::Append(std::string_view bytes) {
+    if (!IsOpen() || bytes.size() > kLargestPiece) return false;
+    DWORD written = 0;
+    return WriteFile(AsHandle(handle_), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+           written == bytes.size();
+}
+
 }  // namespace lux
