@@ -77,9 +77,11 @@ bool MakeFolder(const Path& path);
 std::optional<LocalTime> LastWriteTime(const Path& path);
 
 // A file opened for appending, created when missing, that other programs may read, append
-// to, rename and remove while it is open. Each Append is one write at the file's end, so the
-// lines that several programs append at once never split one another. Opening waits a few
-// milliseconds at most for a file that another program holds.
+// to, rename and remove while it is open. Each Append is one write at the file's end. While
+// it is open it holds the file's append lock (taken by every AppendFile of that file), so
+// the size it tells stays true until its own write, and the lines of several programs never
+// split one another. Opening and locking wait a few tens of milliseconds at most for another
+// program; a file whose lock stays taken is written without it.
 class AppendFile {
 public:
     explicit AppendFile(const Path& path);
@@ -95,6 +97,7 @@ public:
 
 private:
     std::intptr_t handle_;
+    bool locked_ = false;
 };
 
 }  // namespace lux

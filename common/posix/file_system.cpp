@@ -2,6 +2,7 @@
 #include "file_system.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,10 +102,28 @@ std::optional<LocalTime> LastWriteTime(const Path& path) {
     return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
 }
 
+namespace {
+
+// The append lock, as the Windows form takes it: a few tries, then the write goes on without.
+bool TakeAppendLock(int descriptor) {
+    constexpr int kTries = 8;
+    for (int attempt = 1;; ++attempt) {
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) return true;
+        if (attempt == kTries) return false;
+        const timespec pause{0, 10'000'000};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
+}  // namespace
+
 AppendFile::AppendFile(const Path& path)
-    : handle_(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666)) {}
+    : handle_(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666)) {
+    if (IsOpen()) locked_ = TakeAppendLock(AsDescriptor(handle_));
+}
 
 AppendFile::~AppendFile() {
+    // Closing the file releases its lock.
     if (IsOpen()) ::close(AsDescriptor(handle_));
 }
 

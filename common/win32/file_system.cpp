@@ -112,29 +112,58 @@ std::optional<LocalTime> LastWriteTime(const Path& path) {
 
 namespace {
 
-// FILE_APPEND_DATA without FILE_WRITE_DATA: every write goes to the end of the file, as one
-// piece, whoever else appends. A file another program holds without sharing is tried again
-// for a few milliseconds, never longer.
+constexpr int kAppendTries = 8;
+constexpr DWORD kAppendPauseMs = 10;
+
+// FILE_APPEND_DATA without FILE_WRITE_DATA: every write goes to the end of the file.
+// (FILE_READ_DATA is there for LockFileEx.) A file another program holds without sharing is
+// tried again for a few milliseconds, never longer.
 HANDLE OpenForAppending(const Path& path) {
-    constexpr int kTries = 3;
-    constexpr DWORD kPauseMs = 15;
     for (int attempt = 1;; ++attempt) {
-        HANDLE handle = CreateFileW(path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+        HANDLE handle = CreateFileW(path.c_str(), FILE_APPEND_DATA | FILE_READ_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) return handle;
         const DWORD error = GetLastError();
-        if (attempt == kTries || (error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION)) return handle;
-        Sleep(kPauseMs);
+        if (attempt == kAppendTries || (error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION)) {
+            return handle;
+        }
+        Sleep(kAppendPauseMs);
+    }
+}
+
+// The append lock: one byte at 4 GiB, far past any data, so it keeps out only the other
+// appenders, never a reader. Windows itself puts each append whole at the end; the lock
+// also makes a writer's look at the size and its write one step, and keeps the lines whole
+// where appends are not one step (Wine's are a look at the end, then a write).
+OVERLAPPED AppendLockPlace() {
+    OVERLAPPED place{};
+    place.OffsetHigh = 1;
+    return place;
+}
+
+bool TakeAppendLock(HANDLE handle) {
+    for (int attempt = 1;; ++attempt) {
+        OVERLAPPED place = AppendLockPlace();
+        if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place)) return true;
+        if (attempt == kAppendTries) return false;
+        Sleep(kAppendPauseMs);
     }
 }
 
 }  // namespace
 
-AppendFile::AppendFile(const Path& path) : handle_(FromHandle(OpenForAppending(path))) {}
+AppendFile::AppendFile(const Path& path) : handle_(FromHandle(OpenForAppending(path))) {
+    if (IsOpen()) locked_ = TakeAppendLock(AsHandle(handle_));
+}
 
 AppendFile::~AppendFile() {
-    if (IsOpen()) CloseHandle(AsHandle(handle_));
+    if (!IsOpen()) return;
+    if (locked_) {
+        OVERLAPPED place = AppendLockPlace();
+        UnlockFileEx(AsHandle(handle_), 0, 1, 0, &place);
+    }
+    CloseHandle(AsHandle(handle_));
 }
 
 bool AppendFile::IsOpen() const { return handle_ != kClosed; }

@@ -167,7 +167,7 @@ TEST_F(Journal, LinesOfTwoWritersAtOnceNeverSplit) {
     for (const std::string& line : LinesOf(Bytes())) {
         const bool first = line.find(details[0]) != std::string::npos;
         const bool second = line.find(details[1]) != std::string::npos;
-        ASSERT_TRUE(first != second) << line.substr(0, 80);
+        ASSERT_TRUE(first != second) << line.substr(0, 120);
         ++counts[first ? 0 : 1];
     }
     EXPECT_EQ(counts[0], kLinesEach);
