@@ -5,14 +5,18 @@
 
 namespace lux {
 
-void MessageBoxMessages::ShowError(std::string_view text) { Show(text, MB_ICONHAND); }
+void MessageBoxMessages::ShowError(std::string_view text) { Show(text, MB_OK | MB_ICONHAND); }
 
-void MessageBoxMessages::ShowWarning(std::string_view text) { Show(text, MB_ICONEXCLAMATION); }
+void MessageBoxMessages::ShowWarning(std::string_view text) { Show(text, MB_OK | MB_ICONEXCLAMATION); }
 
-void MessageBoxMessages::Show(std::string_view text, UINT icon) {
+bool MessageBoxMessages::Ask(std::string_view question) {
+    return Show(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
+}
+
+int MessageBoxMessages::Show(std::string_view text, UINT style) {
     HWND owner = GetActiveWindow();
     if (!owner) owner = applicationWindow_;
-    MessageBoxW(owner, WideText(text).c_str(), programName_.c_str(), MB_OK | icon | MB_SETFOREGROUND);
+    return MessageBoxW(owner, WideText(text).c_str(), programName_.c_str(), style | MB_SETFOREGROUND);
 }
 
 }  // namespace lux
