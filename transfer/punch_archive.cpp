@@ -39,7 +39,11 @@ PunchArchiving Failure(std::string what, const Path& file) {
 PunchArchiving CopyInto(const Path& source, const Path& target) {
     InputFile in(source);
     if (!in.IsOpen()) return Failure("não foi possível ler", source);
-    const Path temporary = target.WithSuffix("." + std::to_string(CurrentProcessId()) + ".tmp");
+    // A name of this process's own, so two programs archiving at once never share one file.
+    std::string suffix = ".";
+    suffix += std::to_string(CurrentProcessId());
+    suffix += ".tmp";
+    const Path temporary = target.WithSuffix(suffix);
     bool copied = false;
     {
         OutputFile out(temporary, FileCreation::OwnNew);
@@ -74,11 +78,15 @@ std::string ArchiveMonthFolderName(const LocalTime& collected) {
 }
 
 std::string ArchivedPunchFileName(std::uint8_t clockNumber, const LocalTime& collected, int copy) {
-    std::string name = "bat_sai-" + Digits(clockNumber, 2) + "-" + Digits(collected.year, 4) +
-                       Digits(collected.month, 2) + Digits(collected.day, 2) + "-" + Digits(collected.hour, 2) +
-                       Digits(collected.minute, 2) + Digits(collected.second, 2);
-    if (copy > 1) name += "-" + std::to_string(copy);
-    return name + ".txt";
+    std::string name = "bat_sai-";
+    name += Digits(clockNumber, 2);
+    name += '-';
+    name += Digits(collected.year, 4) + Digits(collected.month, 2) + Digits(collected.day, 2);
+    name += '-';
+    name += Digits(collected.hour, 2) + Digits(collected.minute, 2) + Digits(collected.second, 2);
+    if (copy > 1) name += '-' + std::to_string(copy);
+    name += ".txt";
+    return name;
 }
 
 bool SameBytes(const Path& one, const Path& other) {
