@@ -18,6 +18,9 @@ public:
     virtual void ShowError(std::string_view text) = 0;
     // Something the operator must correct: warning icon, one OK button.
     virtual void ShowWarning(std::string_view text) = 0;
+    // A question before something that may be a mistake: warning icon, Yes and No buttons,
+    // No the default (Enter answers No). True for Yes.
+    virtual bool Ask(std::string_view question) = 0;
 };
 
 }  // namespace lux

@@ -38,7 +38,8 @@ public:
     void Record(RunEvent, std::string_view) override {}
 };
 
-// The operator's messages, each also reported as MessageShown before it is shown.
+// The operator's messages, each also reported as MessageShown before it is shown; a
+// question's answer is reported after it.
 class ReportedMessages final : public OperatorMessages {
 public:
     ReportedMessages(OperatorMessages& shown, RunEvents& events) : shown_(shown), events_(events) {}
@@ -50,6 +51,12 @@ public:
     void ShowWarning(std::string_view text) override {
         events_.Record(RunEvent::MessageShown, text);
         shown_.ShowWarning(text);
+    }
+    bool Ask(std::string_view question) override {
+        events_.Record(RunEvent::MessageShown, question);
+        const bool yes = shown_.Ask(question);
+        events_.Record(RunEvent::MessageShown, yes ? "resposta do operador: Sim" : "resposta do operador: Não");
+        return yes;
     }
 
 private:

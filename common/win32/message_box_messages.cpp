@@ -22,11 +22,15 @@ bool ShowsAWindow() {
 
 }  // namespace
 
-void MessageBoxMessages::ShowError(std::string_view text) { Show(text, MB_ICONHAND); }
+void MessageBoxMessages::ShowError(std::string_view text) { Show(text, MB_OK | MB_ICONHAND); }
 
-void MessageBoxMessages::ShowWarning(std::string_view text) { Show(text, MB_ICONEXCLAMATION); }
+void MessageBoxMessages::ShowWarning(std::string_view text) { Show(text, MB_OK | MB_ICONEXCLAMATION); }
 
-void MessageBoxMessages::Show(std::string_view text, UINT icon) {
+bool MessageBoxMessages::Ask(std::string_view question) {
+    return Show(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
+}
+
+int MessageBoxMessages::Show(std::string_view text, UINT style) {
     HWND owner = nullptr;
     UINT placement = MB_SETFOREGROUND;
     if (ShowsAWindow()) {
@@ -35,7 +39,7 @@ void MessageBoxMessages::Show(std::string_view text, UINT icon) {
     } else {
         placement |= MB_TASKMODAL | MB_TOPMOST;
     }
-    MessageBoxW(owner, WideText(text).c_str(), programName_.c_str(), MB_OK | icon | placement);
+    return MessageBoxW(owner, WideText(text).c_str(), programName_.c_str(), style | placement);
 }
 
 }  // namespace lux

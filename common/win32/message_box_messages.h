@@ -1,11 +1,12 @@
 // OperatorMessages on Windows: a modal MessageBoxW with the program's name as caption, a
 // single OK button, the stop icon for a failure and the warning (exclamation) icon for
-// something the operator must correct. While the program shows a window of its own (the
-// send or port window) the box is owned by the program's active window, or by the
-// application window when none is active. With none shown (receive mode, whose only window
-// is the hidden application window; or before the first window opens) an owned box could
-// open behind the host, which waits for us and would look hung: the box then has no owner,
-// is task-modal and stays on top of every window. Either way it asks to come to the front.
+// something the operator must correct; a question has the warning icon, Yes and No, and No
+// as the default button. While the program shows a window of its own (the send or port
+// window) the box is owned by the program's active window, or by the application window
+// when none is active. With none shown (receive mode, whose only window is the hidden
+// application window; or before the first window opens) an owned box could open behind the
+// host, which waits for us and would look hung: the box then has no owner, is task-modal and
+// stays on top of every window. Either way it asks to come to the front.
 #pragma once
 
 #include "operator_messages.h"
@@ -24,9 +25,10 @@ public:
 
     void ShowError(std::string_view text) override;
     void ShowWarning(std::string_view text) override;
+    bool Ask(std::string_view question) override;
 
 private:
-    void Show(std::string_view text, UINT icon);
+    int Show(std::string_view text, UINT style);
 
     HWND applicationWindow_;
     std::wstring programName_;

@@ -18,6 +18,10 @@ class StandardErrorMessages final : public lux::OperatorMessages {
 public:
     void ShowError(std::string_view text) override { Print(text); }
     void ShowWarning(std::string_view text) override { Print(text); }
+    bool Ask(std::string_view question) override {
+        Print(question);
+        return false;
+    }
 
 private:
     static void Print(std::string_view text) {

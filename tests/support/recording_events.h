@@ -22,6 +22,15 @@ public:
         return details;
     }
 
+    // True when any detail holds `text`: a run's events must never mention a secret (a
+    // password, a decoded "-x" value, a connection string), whatever failed.
+    bool Mentions(std::string_view text) const {
+        for (const auto& [kind, detail] : events) {
+            if (detail.find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+
     std::vector<std::pair<RunEvent, std::string>> events;
 };
 

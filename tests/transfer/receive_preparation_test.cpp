@@ -1,5 +1,8 @@
 #include "receive_preparation.h"
+#include "file_system.h"
 #include "path_text.h"
+#include "punch_archive.h"
+#include "support/recording_events.h"
 #include "support/test_files.h"
 #include "transfer_messages.h"
 
@@ -53,6 +56,56 @@ TEST_F(ReceivePreparation, ReportsTheFileThatStopsTheCollection) {
         }
         fs::remove_all(folder / blocked);
         fs::remove(folder / "bat_sai.txt");
+    }
+}
+
+TEST_F(ReceivePreparation, RemovesOldPunchesOnlyOnceTheyAreArchived) {
+    // An old bat_sai.txt is archived under its last write unless that copy is there already,
+    // and stays, stopping the collection, when the copy cannot be made.
+    const std::string old = "0001 01032026 0800\r\n";
+    const auto archivedCopy = [&] {
+        const LocalTime written = LastWriteTime(folder / "bat_sai.txt").value();
+        return folder / "coletas" / ArchiveMonthFolderName(written) / ArchivedPunchFileName(7, written);
+    };
+    {
+        SCOPED_TRACE("not yet archived");
+        test::WriteBytes(folder / "bat_sai.txt", old);
+        const fs::path copy = archivedCopy();
+        test::RecordingEvents events;
+        EXPECT_EQ(PrepareReceiveFiles(context, events), std::nullopt);
+        EXPECT_FALSE(fs::exists(folder / "bat_sai.txt"));
+        EXPECT_EQ(test::ReadBytes(copy), old);
+        EXPECT_EQ(events.Details(RunEvent::Warning),
+                  std::vector<std::string>{"bat_sai.txt anterior ainda não estava no arquivo de coletas; copiado para " +
+                                           PathText(copy) + " antes de ser apagado"});
+    }
+    {
+        SCOPED_TRACE("archived after its collection");
+        fs::remove_all(folder / "coletas");
+        test::WriteBytes(folder / "bat_sai.txt", old);
+        ASSERT_EQ(ArchivePunchFile(context.AppDirectory, 7, {}).outcome, PunchArchiving::Outcome::Archived);
+        test::RecordingEvents events;
+        EXPECT_EQ(PrepareReceiveFiles(context, events), std::nullopt);
+        EXPECT_FALSE(fs::exists(folder / "bat_sai.txt"));
+        EXPECT_TRUE(events.events.empty());
+        std::size_t archived = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(folder / "coletas")) archived += entry.is_regular_file();
+        EXPECT_EQ(archived, 1u) << "no second copy";
+    }
+    {
+        SCOPED_TRACE("the copy cannot be made");
+        fs::remove_all(folder / "coletas");
+        test::WriteBytes(folder / "coletas", "a file where the archive should be");
+        test::WriteBytes(folder / "bat_sai.txt", old);
+        test::RecordingEvents events;
+        EXPECT_EQ(PrepareReceiveFiles(context, events),
+                  "Não foi possível apagar o arquivo " + PathText(context.AppDirectory / "bat_sai.txt") +
+                      ", e o sistema leria de novo as marcações antigas. As marcações do relógio não foram coletadas.");
+        EXPECT_EQ(test::ReadBytes(folder / "bat_sai.txt"), old);
+        EXPECT_EQ(events.Details(RunEvent::Warning),
+                  std::vector<std::string>{"bat_sai.txt anterior não foi apagado: não está no arquivo de coletas e a "
+                                           "cópia falhou (não foi possível criar a pasta " +
+                                           PathText(context.AppDirectory / "coletas") + ")"});
     }
 }
 

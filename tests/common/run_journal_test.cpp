@@ -1,0 +1,185 @@
+#include "run_journal.h"
+#include "support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace lux {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr LocalTime kMorning{2026, 3, 2, 7, 5, 9};
+const std::string kBom = "\xEF\xBB\xBF";
+
+std::vector<std::string> LinesOf(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = bytes.rfind(kBom, 0) == 0 ? kBom.size() : 0;
+    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        lines.push_back(bytes.substr(start, end - start));
+    }
+    EXPECT_EQ(start, bytes.size()) << "the file ends with a whole line";
+    return lines;
+}
+
+TEST(JournalLine, StampsEachEventAndKeepsItOnOneLineOfUtf8) {
+    const JournalStamp luxsend{kMorning, "luxsend", 7, 4321};
+    const JournalStamp luxsetup{kMorning, "luxsetup", std::nullopt, 88};
+    const std::string prefix = "2026-03-02 07:05:09 | luxsend | relógio 07 | pid 4321 | ";
+    const struct {
+        JournalStamp stamp;
+        RunEvent event;
+        std::string detail;
+        std::string line;
+    } cases[] = {
+        {luxsend, RunEvent::Started, "luxsend.exe 7 R", prefix + "início | luxsend.exe 7 R\r\n"},
+        {luxsetup, RunEvent::RegistrationStep, "Erro: tabela não encontrada",
+         "2026-03-02 07:05:09 | luxsetup | relógio -- | pid 88 | registro | Erro: tabela não encontrada\r\n"},
+        {JournalStamp{{2026, 12, 31, 23, 59, 59}, "luxport", 200, 1}, RunEvent::PortStored, "COM4",
+         "2026-12-31 23:59:59 | luxport | relógio 200 | pid 1 | porta gravada | COM4\r\n"},
+        // A message of several lines stays one journal line; no control character gets in.
+        {luxsend, RunEvent::MessageShown, "primeira\r\nsegunda\nterceira\rquarta\t\x01\x7F.",
+         prefix + "mensagem | primeira / segunda / terceira / quarta   .\r\n"},
+        // 8-bit text of the Windows code page that reached a detail unconverted: each byte
+        // that is not UTF-8 shows as U+FFFD, the UTF-8 around it stays.
+        {luxsend, RunEvent::Warning, "Jo\xE3o \xC3\xA7 \xE2\x82 \xF0\x9F\x98\x80 \xC0\xAF \xED\xA0\x80",
+         prefix + "aviso | Jo\xEF\xBF\xBDo \xC3\xA7 \xEF\xBF\xBD\xEF\xBF\xBD \xF0\x9F\x98\x80 "
+                  "\xEF\xBF\xBD\xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\r\n"},
+        {luxsend, RunEvent::UnexpectedFailure, "", prefix + "falha inesperada | \r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.detail);
+        EXPECT_EQ(JournalLine(c.stamp, c.event, c.detail), c.line);
+    }
+}
+
+TEST(JournalLine, CutsALongDetailOnACharacterBoundary) {
+    // Exactly the cap stays whole; one byte more is cut before a two-byte "ç", never inside it.
+    const std::string fits(kMaxJournalDetailBytes, 'x');
+    EXPECT_EQ(JournalDetail(fits), fits);
+    for (std::size_t shift = 0; shift < 3; ++shift) {
+        SCOPED_TRACE(shift);
+        std::string text(shift, 'x');
+        while (text.size() <= kMaxJournalDetailBytes) text += "\xC3\xA7";
+        const std::string cut = JournalDetail(text);
+        EXPECT_LE(cut.size(), kMaxJournalDetailBytes);
+        ASSERT_GE(cut.size(), 3u);
+        EXPECT_EQ(cut.substr(cut.size() - 3), "\xE2\x80\xA6");
+        EXPECT_EQ(JournalDetail(cut), cut) << "what is left is valid UTF-8";
+    }
+}
+
+class Journal : public testing::Test {
+protected:
+    Path Folder() const { return folder.path(); }
+    std::string Bytes() const { return test::ReadBytes(folder / "luxorbita.log"); }
+
+    test::TempFolder folder;
+    LocalTime now = kMorning;
+    RunJournal::Clock clock = [this] { return now; };
+};
+
+TEST_F(Journal, BeginsANewFileWithAByteOrderMarkAndAppendsEachEvent) {
+    {
+        RunJournal journal(Folder(), "luxsend", clock, 4321);
+        journal.Record(RunEvent::Started, "luxsend.exe 7");
+        journal.SetClockNumber(7);
+        now.second = 10;
+        journal.Record(RunEvent::MessageShown, "Não foi possível ler o arquivo hor_sai.txt.");
+    }
+    RunJournal later(Folder(), "luxport", clock, 99);
+    later.Record(RunEvent::PortStored, "porta 4");
+
+    EXPECT_EQ(Bytes(), kBom +
+                           "2026-03-02 07:05:09 | luxsend | relógio -- | pid 4321 | início | luxsend.exe 7\r\n"
+                           "2026-03-02 07:05:10 | luxsend | relógio 07 | pid 4321 | mensagem | Não foi possível ler o "
+                           "arquivo hor_sai.txt.\r\n"
+                           "2026-03-02 07:05:10 | luxport | relógio -- | pid 99 | porta gravada | porta 4\r\n");
+}
+
+TEST_F(Journal, RenamesAFullJournalToTheOlderOneAndBeginsAgain) {
+    RunJournal journal(Folder(), "luxsend", clock, 1);
+    const std::string detail(3000, 'p');
+    const std::size_t lineSize = JournalLine({now, "luxsend", std::nullopt, 1}, RunEvent::Collected, detail).size();
+    const std::size_t linesThatFit = (kJournalCapBytes - kBom.size()) / lineSize;
+
+    for (std::size_t i = 0; i < linesThatFit; ++i) journal.Record(RunEvent::Collected, detail);
+    EXPECT_FALSE(fs::exists(folder / "luxorbita.log.1"));
+    EXPECT_LE(fs::file_size(folder / "luxorbita.log"), kJournalCapBytes);
+
+    // A line as long as the others, that would take the file past the cap.
+    const std::string marker = "first of the new journal" + detail.substr(24);
+    journal.Record(RunEvent::Collected, marker);
+    EXPECT_EQ(fs::file_size(folder / "luxorbita.log.1"), kBom.size() + linesThatFit * lineSize);
+    const std::vector<std::string> lines = LinesOf(Bytes());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(Bytes().substr(0, 3), kBom);
+    EXPECT_NE(lines[0].find(marker), std::string::npos);
+
+    // The next rotation replaces the older journal: never more than two files of about 1 MiB.
+    const std::string later(detail.size(), 'q');
+    for (std::size_t i = 0; i < linesThatFit; ++i) journal.Record(RunEvent::Collected, later);
+    const std::string older = test::ReadBytes(folder / "luxorbita.log.1");
+    EXPECT_LE(older.size(), kJournalCapBytes);
+    EXPECT_EQ(older.find(detail), std::string::npos);
+    EXPECT_EQ(LinesOf(older).size(), linesThatFit);
+    EXPECT_NE(LinesOf(older)[0].find(marker), std::string::npos);
+    EXPECT_LE(fs::file_size(folder / "luxorbita.log"), kJournalCapBytes);
+}
+
+TEST_F(Journal, DropsLinesItCannotWriteAndGoesOn) {
+    // A journal name taken by a folder, and a folder that does not exist: nothing is written,
+    // nothing thrown, and the next journal that can be written works as ever.
+    fs::create_directory(folder / "luxorbita.log");
+    RunJournal blocked(Folder(), "luxsend", clock, 1);
+    blocked.Record(RunEvent::Started, "luxsend.exe 7 R");
+    EXPECT_TRUE(fs::is_directory(folder / "luxorbita.log"));
+    EXPECT_TRUE(fs::is_empty(folder / "luxorbita.log"));
+
+    RunJournal nowhere(Path(folder / "absent"), "luxsend", clock, 1);
+    nowhere.Record(RunEvent::Started, "luxsend.exe 7 R");
+    EXPECT_FALSE(fs::exists(folder / "absent"));
+
+    RunJournal failingClock(Folder() / "x", "luxsend", [] () -> LocalTime { throw std::runtime_error("clock"); }, 1);
+    failingClock.Record(RunEvent::Started, "luxsend.exe 7 R");
+}
+
+TEST_F(Journal, LinesOfTwoWritersAtOnceNeverSplit) {
+    // Two programs appending at the same time, as a scheduled collection during a send: each
+    // with its own journal object, so each line is its own open and write.
+    constexpr int kLinesEach = 300;
+    const std::string details[] = {std::string(700, 'a'), std::string(900, 'b')};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 2; ++w) {
+        writers.emplace_back([&, w] {
+            RunJournal journal(Folder(), "luxsend", [] { return kMorning; }, static_cast<std::uint32_t>(w));
+            for (int i = 0; i < kLinesEach; ++i) journal.Record(RunEvent::DeviceRunEnded, details[w]);
+        });
+    }
+    for (std::thread& writer : writers) writer.join();
+
+    int counts[2] = {0, 0};
+    for (const std::string& line : LinesOf(Bytes())) {
+        const bool first = line.find(details[0]) != std::string::npos;
+        const bool second = line.find(details[1]) != std::string::npos;
+        ASSERT_TRUE(first != second) << line.substr(0, 120);
+        ++counts[first ? 0 : 1];
+    }
+    EXPECT_EQ(counts[0], kLinesEach);
+    EXPECT_EQ(counts[1], kLinesEach);
+}
+
+TEST(RegistrationJournalFolder, IsTheHostsLuxOrbitaFolderOrTheHostFolder) {
+    test::TempFolder host;
+    EXPECT_EQ(RegistrationJournalFolder(host.path()), Path(host.path()));
+    fs::create_directory(host / "LuxOrbita");
+    EXPECT_EQ(RegistrationJournalFolder(host.path()), Path(host.path()) / "LuxOrbita");
+}
+
+}  // namespace
+}  // namespace lux

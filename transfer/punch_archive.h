@@ -1,0 +1,55 @@
+// The punch archive: every bat_sai.txt a collection brings is kept in
+//
+//   LuxOrbita\coletas\AAAA-MM\bat_sai-NN-AAAAMMDD-HHMMSS.txt
+//
+// NN the clock's number, the date and time those of the collection: when bat_sai.txt was
+// last written, that is when the device program finished writing the punches. A copy is
+// written under a name of its own, flushed and renamed, so an archived file is always whole;
+// bat_sai.txt itself is only read. The programs never remove anything from the archive.
+//
+// A bat_sai.txt is already archived when its archived name holds the same bytes. Both
+// moments that archive (after the collection's wait, and before the next collection removes
+// it) name it from the same last write, so the second finds the first's copy and adds none.
+// A name that holds other bytes (two collections of one clock within a second) is followed
+// by the same name with "-2", "-3", ... up to "-9".
+#pragma once
+
+#include "local_time.h"
+#include "path.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lux {
+
+inline constexpr std::string_view kPunchArchiveFolderName = "coletas";
+
+// "2026-03": the month's folder under coletas.
+std::string ArchiveMonthFolderName(const LocalTime& collected);
+
+// "bat_sai-07-20260302-070509.txt", and for copy 2 on "bat_sai-07-20260302-070509-2.txt".
+std::string ArchivedPunchFileName(std::uint8_t clockNumber, const LocalTime& collected, int copy = 1);
+
+struct PunchArchiving {
+    enum class Outcome {
+        Archived,          // copied into `file`
+        AlreadyArchived,   // `file` already held the same bytes
+        NothingToArchive,  // no bat_sai.txt, or one without a byte
+        Failed,            // `failure` says what could not be done; the archive has no copy
+    };
+
+    Outcome outcome = Outcome::Failed;
+    Path file;
+    std::string failure;  // for the journal, UTF-8
+};
+
+// Archives appDirectory's bat_sai.txt for clock `clockNumber`, named for its last write (or
+// `now` when that cannot be told). Never throws for a file that cannot be read or written:
+// that is the Failed outcome.
+PunchArchiving ArchivePunchFile(const Path& appDirectory, std::uint8_t clockNumber, const LocalTime& now);
+
+// True when the two files can be read and hold the same bytes.
+bool SameBytes(const Path& one, const Path& other);
+
+}  // namespace lux
