@@ -8,6 +8,7 @@
 
 #include "operator_messages.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace lux {
@@ -30,6 +31,9 @@ class RunEvents {
 public:
     virtual ~RunEvents() = default;
     virtual void Record(RunEvent event, std::string_view detail) = 0;
+    // The clock this run serves, once the command line has told it; the events after it
+    // carry its number.
+    virtual void ServeClock(std::uint8_t) {}
 };
 
 // The sink of a run that keeps nothing.

@@ -122,9 +122,11 @@ RunJournal::RunJournal(const Path& folder, std::string program, Clock clock, std
       oldFile_(folder / kOldJournalFileName),
       program_(std::move(program)),
       clock_(std::move(clock)),
-      processId_(processId) {}
+      processId_(processId),
+      folderUnknown_(folder.empty()) {}
 
 void RunJournal::Record(RunEvent event, std::string_view detail) noexcept {
+    if (folderUnknown_) return;
     try {
         const JournalStamp stamp{clock_(), program_, clockNumber_, processId_};
         Append(JournalLine(stamp, event, detail));

@@ -63,12 +63,12 @@ class RunJournal final : public RunEvents {
 public:
     using Clock = std::function<LocalTime()>;
 
-    // The journal luxorbita.log in `folder`; the time of each line from `clock`.
+    // The journal luxorbita.log in `folder`; the time of each line from `clock`. With no
+    // folder (Windows could not tell the program's) every line is dropped.
     RunJournal(const Path& folder, std::string program, Clock clock = NowLocal,
                std::uint32_t processId = CurrentProcessId());
 
-    // The clock's number, once the command line has told it.
-    void SetClockNumber(std::uint8_t number) { clockNumber_ = number; }
+    void ServeClock(std::uint8_t number) override { clockNumber_ = number; }
 
     void Record(RunEvent event, std::string_view detail) noexcept override;
 
@@ -81,6 +81,7 @@ private:
     Clock clock_;
     std::uint32_t processId_;
     std::optional<std::uint8_t> clockNumber_;
+    bool folderUnknown_;
 };
 
 }  // namespace lux

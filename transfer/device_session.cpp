@@ -1,5 +1,6 @@
 #include "device_session.h"
 
+#include "collected_punches.h"
 #include "device_program.h"
 #include "receive_preparation.h"
 #include "send_preparation.h"
@@ -10,8 +11,8 @@ namespace lux {
 namespace {
 
 // The files the run needs, written under the folder's lock.
-std::optional<std::string> PrepareRun(const StationContext& context, DeviceRunMode mode) {
-    return mode == DeviceRunMode::Receive ? PrepareReceiveFiles(context) : PrepareSendRun(context);
+std::optional<std::string> PrepareRun(const StationContext& context, DeviceRunMode mode, RunEvents& events) {
+    return mode == DeviceRunMode::Receive ? PrepareReceiveFiles(context, events) : PrepareSendRun(context);
 }
 
 std::string StartFailedMessage(DeviceRunMode mode, const Path& program, DeviceStart start) {
@@ -47,7 +48,7 @@ DeviceSessionResult RunDeviceSession(const StationContext& context, DeviceRunMod
                                      std::string_view deviceSwitch, DeviceHost& host, RunEvents& events) {
     DeviceSessionResult result;
     if (!host.HoldFolder()) return result;
-    result.failure = PrepareRun(context, mode);
+    result.failure = PrepareRun(context, mode, events);
     if (!result.failure) {
         const Path program = DeviceProgramPath(context);
         const DeviceStart start = StartDeviceProgram(host, program, deviceSwitch, events);
@@ -55,6 +56,8 @@ DeviceSessionResult RunDeviceSession(const StationContext& context, DeviceRunMod
             events.Record(RunEvent::DeviceStarted, std::string(kDeviceProgramFileName) + " " + std::string(deviceSwitch));
             result.run = host.WaitForEnd();
             events.Record(RunEvent::DeviceRunEnded, DeviceRunText(*result.run));
+            // What the collection brought is archived and told while the folder is still held.
+            if (mode == DeviceRunMode::Receive) KeepCollectedPunches(context, NowLocal(), events);
         } else {
             result.failure = StartFailedMessage(mode, program, start);
         }

@@ -1,9 +1,10 @@
 // One run of the device program, the same sequence for a collection and for each action of
 // the send window: the folder's device run lock is held from before config.ini is written
-// until the wait is over; receive mode also removes the old punch file; the program is
-// started with the run's switch and waited for; the lock is let go; what went wrong comes
-// back as the operator's message, which the caller shows once the folder is free again.
-// The platform's part (the lock, the start, the wait) is a DeviceHost, so the sequence is
+// until the wait is over; receive mode also removes the old punch file (archived first when
+// it is not yet in the archive); the program is started with the run's switch and waited
+// for; a collection's new punch file is archived and its receipt journaled; the lock is let
+// go; what went wrong comes back as the operator's message, which the caller shows once the
+// folder is free again. The platform's part (the lock, the start, the wait) is a DeviceHost, so the sequence is
 // the same code under a test's fake.
 #pragma once
 

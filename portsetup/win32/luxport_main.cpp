@@ -7,6 +7,7 @@
 #include "message_loop.h"
 #include "port_window.h"
 #include "run_events.h"
+#include "run_journal.h"
 #include "startup_facts.h"
 #include "unexpected_failure.h"
 
@@ -34,6 +35,6 @@ int StartPortSetup(HINSTANCE instance, RunEvents& events) {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     lux::RestrictDllSearchToSystem();
-    lux::NoRunEvents events;
-    return lux::RunProgramGuarded(lux::kProgramName, lux::StartPortSetup, instance, events);
+    lux::RunJournal journal(lux::ExecutableFolder(), "luxport");
+    return lux::RunProgramGuarded(lux::kProgramName, lux::StartPortSetup, instance, journal);
 }

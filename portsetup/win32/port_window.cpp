@@ -124,6 +124,7 @@ bool Form_Load(PortWindow& w) {
     std::optional<StationContext> context = LoadStationSettings(ExecutableFolder(), CommandArgumentText(), w.messages);
     if (!context) return false;
     w.context = std::move(*context);
+    w.events.ServeClock(w.context.EquipmentNumber);
     SetWindowTextW(w.txtPORTA, WideText(PortText(w.context)).c_str());
     return true;
 }

@@ -12,6 +12,7 @@
 #include "path.h"
 #include "registration_run.h"
 #include "run_events.h"
+#include "run_journal.h"
 #include "scramble_offset.h"
 #include "startup_facts.h"
 #include "unexpected_failure.h"
@@ -33,6 +34,7 @@ class NoMessages final : public lux::OperatorMessages {
 public:
     void ShowError(std::string_view) override {}
     void ShowWarning(std::string_view) override {}
+    bool Ask(std::string_view) override { return false; }
 };
 
 // Whether one of the command line's words is the quiet switch (letters of any case).
@@ -89,7 +91,9 @@ int RunRegistration(HINSTANCE instance, lux::RunEvents& events) {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     lux::RemoveCurrentFolderFromDllSearch();
-    lux::NoRunEvents events;
+    const lux::Path folder = lux::ExecutableFolder();
+    lux::RunJournal journal(folder.empty() ? folder : lux::RegistrationJournalFolder(folder), "luxsetup");
+    lux::RunEvents& events = journal;
     try {
         return RunRegistration(instance, events);
     } catch (...) {

@@ -88,7 +88,7 @@ TEST_F(Journal, BeginsANewFileWithAByteOrderMarkAndAppendsEachEvent) {
     {
         RunJournal journal(Folder(), "luxsend", clock, 4321);
         journal.Record(RunEvent::Started, "luxsend.exe 7");
-        journal.SetClockNumber(7);
+        journal.ServeClock(7);
         now.second = 10;
         journal.Record(RunEvent::MessageShown, "Não foi possível ler o arquivo hor_sai.txt.");
     }

@@ -12,6 +12,7 @@
 #include "message_box_messages.h"
 #include "message_loop.h"
 #include "run_events.h"
+#include "run_journal.h"
 #include "send_preparation.h"
 #include "send_window.h"
 #include "startup_facts.h"
@@ -59,6 +60,7 @@ int StartTransfer(HINSTANCE instance, RunEvents& events) {
     const std::optional<StationContext> context = LoadStationSettings(ExecutableFolder(), argumentText, messages);
     int exitCode = 1;  // the equipment number was missing
     if (context) {
+        events.ServeClock(context->EquipmentNumber);
         exitCode = IsReceiveMode(argumentText) ? RunReceiveMode(*context, messages, events)
                                                : RunSendMode(instance, *context, messages, events);
     }
@@ -70,6 +72,6 @@ int StartTransfer(HINSTANCE instance, RunEvents& events) {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     lux::RestrictDllSearchToSystem();
-    lux::NoRunEvents events;
-    return lux::RunProgramGuarded(lux::kProgramName, lux::StartTransfer, instance, events);
+    lux::RunJournal journal(lux::ExecutableFolder(), "luxsend");
+    return lux::RunProgramGuarded(lux::kProgramName, lux::StartTransfer, instance, journal);
 }

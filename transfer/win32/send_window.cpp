@@ -4,8 +4,11 @@
 // OpenSendWindow, handed to the window at WM_NCCREATE and freed at WM_NCDESTROY.
 #include "send_window.h"
 
+#include "build_day.h"
 #include "device_launcher.h"
 #include "hand_cursor.h"
+#include "local_time.h"
+#include "pc_date_check.h"
 #include "send_actions.h"
 #include "twips.h"
 #include "unexpected_failure.h"
@@ -148,7 +151,11 @@ void RunLinkAction(SendWindow& form, std::size_t action) {
     if (session.failure) form.messages.ShowError(*session.failure);
 }
 
-void lblDATA_Click(SendWindow& form) { RunLinkAction(form, Action("lblDATA")); }
+// The clock is set from this PC's date and time: a date that cannot be right is put to the
+// operator first.
+void lblDATA_Click(SendWindow& form) {
+    if (MaySetClockFromPc(NowLocal(), kBuildDay, form.messages)) RunLinkAction(form, Action("lblDATA"));
+}
 void lbFUNC_Click(SendWindow& form) { RunLinkAction(form, Action("lbFUNC")); }
 void lblHOR_Click(SendWindow& form) { RunLinkAction(form, Action("lblHOR")); }
 void lblSIR_Click(SendWindow& form) { RunLinkAction(form, Action("lblSIR")); }

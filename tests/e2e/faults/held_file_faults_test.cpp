@@ -124,7 +124,9 @@ void ExpectCollectionSucceeded(const FaultyHost& host, ProgramRun& run, const ch
 TEST(HeldFileFaults, AFileHeldForAMomentIsWaitedForAndOneHeldLongerEndsAsToday) {
     for (const HeldFileCase& c : kCases) {
         for (const Sharing& sharing : kSharings) {
-            for (const DWORD hold : {kShortHold, kLongHold}) {
+            // The converted file lives a moment only: on a busy machine it may come and go
+            // before the holder can open it, and the case is then tried again.
+            for (const DWORD hold : {kShortHold, kLongHold}) for (int attempt = 1; attempt <= 3; ++attempt) {
                 SCOPED_TRACE(std::string(c.name) + ", " + sharing.name + ", " + std::to_string(hold) + " ms");
                 FaultyHost host;
                 SetSimulatorBehaviour(host.folder().path(), SimulatorBehaviour::Window, 1);
@@ -151,6 +153,12 @@ TEST(HeldFileFaults, AFileHeldForAMomentIsWaitedForAndOneHeldLongerEndsAsToday) 
                 auto run = host.Start(c.receive ? L"3 R" : L"3");
                 ASSERT_TRUE(WaitUntil([] { return FindApplicationWindow(L"luxsend") != nullptr; }, kStartTimeout));
                 holder.Arm();
+                if (c.file == HeldFile::Converted && !WaitUntil([&] { return holder.Caught(); }, 10000)) {
+                    ExpectSendSucceeded(host, *run);  // nothing was held
+                    if (attempt < 3) continue;
+                    ADD_FAILURE() << "the holder never caught the converted file";
+                    break;
+                }
 
                 if (!fails) {
                     if (c.receive) {
@@ -196,6 +204,7 @@ TEST(HeldFileFaults, AFileHeldForAMomentIsWaitedForAndOneHeldLongerEndsAsToday) 
                 for (const auto& entry : fs::directory_iterator(host.folder().path())) {
                     EXPECT_NE(entry.path().extension(), ".old") << "left behind: " << entry.path().filename().string();
                 }
+                break;
             }
         }
     }

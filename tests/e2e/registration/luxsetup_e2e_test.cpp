@@ -4,6 +4,7 @@
 // every call it makes, with its arguments, is recorded for the tests to compare.
 #include "ado_standin_control.h"
 #include "device_simulator_control.h"
+#include "host_folder.h"
 #include "program_run.h"
 #include "support/test_files.h"
 #include "window_probe.h"
@@ -88,6 +89,7 @@ struct HostDatabase {
 std::map<std::string, std::string> FolderContents(const std::filesystem::path& folder) {
     std::map<std::string, std::string> contents;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (e2e::IsJournalFile(entry.path())) continue;
         contents[entry.path().filename().string()] = entry.is_regular_file() ? lux::test::ReadBytes(entry.path()) : "<dir>";
     }
     return contents;

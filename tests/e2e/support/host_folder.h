@@ -27,4 +27,11 @@ private:
     std::filesystem::path path_;
 };
 
+// The run journal (luxorbita.log and its older half, luxorbita.log.1): every run of the
+// programs writes it, so the tests that check that a run wrote nothing else leave it out.
+inline bool IsJournalFile(const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+    return name == "luxorbita.log" || name == "luxorbita.log.1";
+}
+
 }  // namespace lux::e2e

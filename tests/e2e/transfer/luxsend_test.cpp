@@ -105,7 +105,9 @@ protected:
 
     std::set<std::string> FileNames() const {
         std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(host_.path())) names.insert(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(host_.path())) {
+            if (!IsJournalFile(entry.path())) names.insert(entry.path().filename().string());
+        }
         return names;
     }
 
