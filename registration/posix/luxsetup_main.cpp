@@ -3,6 +3,7 @@
 // arguments; what the Windows program shows in a message box goes to standard error.
 #include "operator_messages.h"
 #include "registration_run.h"
+#include "run_journal.h"
 #include "scramble_offset.h"
 #include "sqlite_database.h"
 
@@ -50,8 +51,10 @@ int main() {
         const std::filesystem::path directory = ProgramDirectory();
         if (directory.empty()) return EXIT_FAILURE;
         lux::SqliteConnection connection;
-        lux::NoRunEvents events;
-        return lux::StartRegistration(directory, *offset, connection, messages, events) ? EXIT_SUCCESS : EXIT_FAILURE;
+        lux::RunJournal journal(lux::RegistrationJournalFolder(directory), "luxsetup");
+        lux::ReportedMessages reported(messages, journal);
+        journal.Record(lux::RunEvent::Started, "luxsetup");
+        return lux::StartRegistration(directory, *offset, connection, reported, journal) ? EXIT_SUCCESS : EXIT_FAILURE;
     } catch (...) {
         // Like any other failure outside the model registration: the run ends without a word.
         return EXIT_FAILURE;

@@ -70,7 +70,9 @@ for message in "Número do equipamento não informado!" "Preencha corretamente a
                "e o sistema leria de novo as marcações antigas" "pelo arquivo convertido." \
                "Verifique se a pasta permite gravação" "Erro: " "o maior id da tabela equipamentos_modelos" \
                "a variável de ambiente LUXSETUP_SCRAMBLE_OFFSET" \
-               "Não foi possível localizar a pasta do programa." "Ocorreu um erro inesperado"; do
+               "Não foi possível localizar a pasta do programa." "Ocorreu um erro inesperado" \
+               "ele pede permissão de administrador, e a permissão foi recusada." \
+               "parece errada. Acerte a data do Windows antes de enviar. Deseja enviar assim mesmo?"; do
   grep -rqF "$message" common transfer portsetup registration || problems+=" \"$message\" is no longer in the sources;"
   tr -d '\r' <"$leiame" | tr '\n' ' ' | tr -s ' ' | grep -qF "$message" || problems+=" \"$message\" is not explained;"
 done
