@@ -175,6 +175,65 @@ TEST(StartRegistration, FirstFailureBeforeTheModelEndsTheRunSilently) {
     }
 }
 
+// A value as dz_config.ini holds it scrambled ("-x"), at offset 0: each character's code in
+// three digits.
+std::string Scrambled(std::string_view clear) {
+    std::string text;
+    for (const char c : clear) {
+        const std::string code = std::to_string(static_cast<unsigned char>(c));
+        text += std::string(3 - code.size(), '0') + code;
+    }
+    return text;
+}
+
+// Every end of the run leaves its reason among the events, and no secret of the settings
+// ever reaches them, whatever failed.
+TEST(StartRegistration, EveryEndLeavesItsReasonAndNeverASecret) {
+    const std::string plainPassword = "Segredo-Claro-123";
+    const std::string scrambledPassword = "Oculta-Decifrada-456";
+    const std::string settings = "tipo_banco: sql server\r\nservidor-x: " + Scrambled("srv01") +
+                                 "\r\nconexao: User ID=sa;Password=" + plainPassword + "\r\n";
+    const std::string scrambledSettings = "tipo_banco: oracle\r\nservidor: ora\r\nconexao-x: " +
+                                          Scrambled("User ID=x;Password=" + scrambledPassword) + "\r\n";
+    const struct {
+        const char* name;
+        std::string settings;
+        void (*breakIt)(test::RecordingDatabase&);
+        std::string reason;  // a piece of the last registration step
+    } cases[] = {
+        {"a -x value that cannot be read, line 4", settings + "conexao-x: 12a\r\n", [](test::RecordingDatabase&) {},
+         "dz_config.ini, linha 4: valor cifrado (-x) inválido: registro encerrado"},
+        {"connection refused", settings, [](test::RecordingDatabase& db) { db.openFails = "Login failed for user 'sa'."; },
+         "banco sql server: a conexão não pôde ser aberta: Login failed for user 'sa'."},
+        {"connection refused, scrambled password", scrambledSettings,
+         [](test::RecordingDatabase& db) { db.openFails = "ORA-01017"; }, "banco oracle: a conexão não pôde ser aberta: ORA-01017"},
+        {"no table list", settings, [](test::RecordingDatabase& db) { db.tablesFail = "schema"; },
+         "a lista de tabelas não pôde ser lida: schema: registro encerrado"},
+        {"flag refused", settings, [](test::RecordingDatabase& db) { db.failingStatements[kFlagInsert] = "locked"; },
+         "Equipamento_LuxOrbita não pôde ser gravado em configs: locked: registro encerrado"},
+        {"no configs table", settings, [](test::RecordingDatabase& db) { db.tables = {"outra"}; },
+         "registro concluído"},
+        {"registered", scrambledSettings, [](test::RecordingDatabase&) {}, "registro concluído"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        test::WriteBytes(folder / "dz_config.ini", c.settings);
+        test::RecordingDatabase db = Host({});
+        c.breakIt(db);
+        test::RecordingMessages messages;
+        test::RecordingEvents events;
+        ReportedMessages reported(messages, events);
+        (void)StartRegistration(folder.path(), 0, db, reported, events);
+        const std::vector<std::string> steps = events.Details(RunEvent::RegistrationStep);
+        ASSERT_FALSE(steps.empty());
+        EXPECT_NE(steps.back().find(c.reason), std::string::npos) << steps.back();
+        for (const std::string& secret : {plainPassword, scrambledPassword, std::string("Password="), std::string("srv01")}) {
+            EXPECT_FALSE(events.Mentions(secret)) << secret;
+        }
+    }
+}
+
 TEST(StartRegistration, SettingsThatCannotBeReadEndTheRunBeforeTheConnection) {
     test::TempFolder folder;
     test::WriteBytes(folder / "dz_config.ini", "tipo_banco: sql server\r\nservidor-x: 1x2\r\n");
