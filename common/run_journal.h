@@ -7,8 +7,10 @@
 // it is known and in luxsetup), the process id, the kind of event and its detail. The file is
 // UTF-8, begun with a byte order mark, and its lines end in CR LF, so Notepad on Windows 7
 // shows the accents. Each line is one append, so the lines of two programs writing at once
-// never split each other. A line that would take the file past kJournalCapBytes first renames
-// it to luxorbita.log.1 (replacing the older one), so the journal holds about 2 MiB at most.
+// never split each other; a run's first line starts a line of its own even after a power
+// cut that tore the journal's last line. A line that would take the file past
+// kJournalCapBytes first renames it to luxorbita.log.1 (replacing the older one), so the
+// journal holds about 2 MiB at most.
 //
 // The journal never changes a run: a file that cannot be opened or written (a read-only
 // folder, a full disk, a file held by another program) drops the line, without a wait
@@ -82,6 +84,7 @@ private:
     std::uint32_t processId_;
     std::optional<std::uint8_t> clockNumber_;
     bool folderUnknown_;
+    bool lookedAtEnd_ = false;  // whether this run has made sure its lines start a line
 };
 
 }  // namespace lux

@@ -132,6 +132,22 @@ TEST_F(Journal, RenamesAFullJournalToTheOlderOneAndBeginsAgain) {
     EXPECT_LE(fs::file_size(folder / "luxorbita.log"), kJournalCapBytes);
 }
 
+TEST_F(Journal, StartsARunsLinesAfterALastLineThatAPowerCutTore) {
+    // What a power cut during an append may leave at the end: part of the line, or zeros up
+    // to the size the file had reached. The next run's lines start lines of their own.
+    const std::string whole = kBom + "2026-03-01 18:00:00 | luxsend | relógio 07 | pid 12 | início | luxsend.exe 7\r\n";
+    const std::string torn[] = {"2026-03-01 18:00:01 | luxsend | rel", std::string(40, '\0')};
+    for (const std::string& tail : torn) {
+        test::WriteBytes(folder / "luxorbita.log", whole + tail);
+        RunJournal journal(Folder(), "luxsend", clock, 4321);
+        journal.Record(RunEvent::Started, "luxsend.exe 7 R");
+        journal.Record(RunEvent::Warning, "segunda");
+        EXPECT_EQ(Bytes(), whole + tail +
+                               "\r\n2026-03-02 07:05:09 | luxsend | relógio -- | pid 4321 | início | luxsend.exe 7 R\r\n"
+                               "2026-03-02 07:05:09 | luxsend | relógio -- | pid 4321 | aviso | segunda\r\n");
+    }
+}
+
 TEST_F(Journal, DropsLinesItCannotWriteAndGoesOn) {
     // A journal name taken by a folder, and a folder that does not exist: nothing is written,
     // nothing thrown, and the next journal that can be written works as ever.

@@ -64,16 +64,18 @@ private:
         }
     }
 
-    std::map<std::string, int> NamesAfter(std::size_t count) const {
-        std::map<std::string, int> names = start_.names;
+    // The names (files and folders) after the first `count` name changes.
+    Disk NamesAfter(std::size_t count) const {
+        Disk names{start_.names, {}, start_.folders};
         for (std::size_t i = 0; i < count; ++i) {
             const Operation& change = nameChanges_[i];
             switch (change.kind) {
-                case Operation::Kind::Create: names[change.path] = change.file; break;
-                case Operation::Kind::Remove: names.erase(change.path); break;
+                case Operation::Kind::Create: names.names[change.path] = change.file; break;
+                case Operation::Kind::MakeFolder: names.folders.insert(change.path); break;
+                case Operation::Kind::Remove: names.names.erase(change.path); break;
                 case Operation::Kind::Rename:
-                    names[change.target] = names.at(change.path);
-                    names.erase(change.path);
+                    names.names[change.target] = names.names.at(change.path);
+                    names.names.erase(change.path);
                     break;
                 default: break;
             }
@@ -81,9 +83,11 @@ private:
         return names;
     }
 
-    void AddStatesWith(const std::map<std::string, int>& names, std::set<Files>& states) const {
-        std::vector<Files> partial{Files{}};
-        for (const auto& [path, number] : names) {
+    void AddStatesWith(const Disk& names, std::set<Files>& states) const {
+        Files folders;
+        for (const std::string& folder : names.folders) folders[folder + "/"];
+        std::vector<Files> partial{folders};
+        for (const auto& [path, number] : names.names) {
             std::vector<Files> longer;
             for (const std::string& bytes : data_.at(number).Outcomes()) {
                 for (Files files : partial) {

@@ -4,13 +4,15 @@
 //
 // - The run may stop after any call that changes the disk, or before the first: each
 //   prefix of the log is a crash point (the last one is a power cut after the run).
-// - Names (create, remove, rename) change atomically, in the order made. A name change
-//   reaches the disk only as part of a prefix of all name changes: one that is lost is lost
-//   together with every later one. A folder flush puts every name change made so far in
+// - Names (create, make a folder, remove, rename) change atomically, in the order made. A
+//   name change reaches the disk only as part of a prefix of all name changes: one that is
+//   lost is lost together with every later one. A folder flush puts every name change made so far in
 //   that folder, and every change before them, on the disk; nothing else does (not a
-//   file's flush, not closing it).
+//   file's flush, not closing it). A folder made is a name change in its parent folder; a
+//   file made in it comes later, so it is never on the disk without its folder.
 // - A file's data written since its last flush may be kept whole, lost whole, torn (only
-//   the first half of it kept), or be all zeros up to the file's new size; a file emptied
+//   the first half of it kept), or be all zeros up to the file's new size (appends as
+//   well: an append is a write that only a later flush puts on the disk); a file emptied
 //   since its last flush may also be left empty. Data flushed stays. Each file's data is
 //   independent of the other files' and of the names.
 #pragma once

@@ -7,17 +7,26 @@
 // A sequence is one row of kSequences: the folder it starts from, the command, what must
 // hold in every crash state, and how the command is run again (with what the host does
 // first). A new file-writing sequence is checked by adding its row.
+//
+// The journal is the one file a run never ends the same way twice: a run again adds its
+// lines to those the crash left. There, recovering means that the run again keeps every
+// line the crash left where it was (a torn last line as a line of its own) and adds its
+// own lines after them, each whole; a rotation may drop the older journal, as it does
+// without a crash.
 #include "crash_states.h"
 #include "recording_file_system.h"
 
+#include "collected_punches.h"
 #include "conversion_test_files.h"
 #include "port_settings.h"
 #include "receive_preparation.h"
+#include "run_journal.h"
 #include "send_preparation.h"
 #include "support/recording_messages.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <functional>
@@ -28,6 +37,13 @@ namespace {
 
 const std::string kFolder = "/clock";
 std::string InFolder(const std::string& name) { return kFolder + "/" + name; }
+
+// The machine: the clock of every run, when the files of the start were written, and the
+// process ids of the run that crashes and of the runs after it.
+constexpr LocalTime kNow{2013, 1, 2, 8, 0, 0};
+constexpr LocalTime kFilesWritten{2013, 1, 1, 12, 5, 9};
+constexpr std::uint32_t kCrashedProcess = 4321;
+constexpr std::uint32_t kNextProcess = 4322;
 
 StationContext Station() {
     StationContext context;
@@ -45,6 +61,9 @@ using Command = std::function<std::optional<std::string>()>;
 using Invariant = std::function<std::vector<std::string>(const Files& start, const Files& end, const Files& state)>;
 // What the host does to the folder before the command runs again.
 using HostStep = std::function<Files(Files)>;
+// How a run again from a crash state ended, against how the run without a crash ended;
+// each broken rule as a text.
+using Recovery = std::function<std::vector<std::string>(const Files& state, const Files& ended, const Files& expected)>;
 
 struct Rerun {
     std::string name;
@@ -59,9 +78,23 @@ struct Sequence {
     std::vector<Rerun> reruns;
     // Files a crash may leave that no later run reads (none when empty).
     std::function<bool(const std::string& path)> isLitter;
+    // How a run again must end, when not as the run without a crash ended (but for litter).
+    Recovery recovery = nullptr;
 };
 
 void PrintTo(const Sequence& sequence, std::ostream* out) { *out << sequence.name; }
+
+// The files, each with its bytes (the first and last of a long file).
+std::string Show(const Files& files) {
+    std::string text;
+    for (const auto& [path, bytes] : files) {
+        const std::string shown = bytes.size() <= 400 ? testing::PrintToString(bytes)
+                                                      : testing::PrintToString(bytes.substr(0, 100)) + " ... " +
+                                                            testing::PrintToString(bytes.substr(bytes.size() - 200));
+        text += "  " + path + ": " + shown + "\n";
+    }
+    return text.empty() ? "  (no file)\n" : text;
+}
 
 // Each of `names` holds its bytes from the start or from the end of the run, whole (or is
 // missing where it was missing there).
@@ -78,6 +111,54 @@ Invariant OldOrNew(std::vector<std::string> names) {
             }
         }
         return broken;
+    };
+}
+
+Invariant All(std::vector<Invariant> invariants) {
+    return [invariants](const Files& start, const Files& end, const Files& state) {
+        std::vector<std::string> broken;
+        for (const Invariant& invariant : invariants) {
+            for (std::string& rule : invariant(start, end, state)) broken.push_back(std::move(rule));
+        }
+        return broken;
+    };
+}
+
+const std::string kArchive = InFolder("coletas/");
+const std::string kPunchFile = InFolder("bat_sai.txt");
+
+bool IsInArchive(const std::string& path) { return path.starts_with(kArchive) && !path.ends_with('/'); }
+bool IsArchiveLeftover(const std::string& path) { return IsInArchive(path) && path.ends_with(".tmp"); }
+
+std::optional<std::string> BytesOf(const Files& files, const std::string& path) {
+    const auto found = files.find(path);
+    return found == files.end() ? std::nullopt : std::optional(found->second);
+}
+
+// Every file of the archive under its final name holds what it held at the start, or is a
+// whole copy of the punch file of the start.
+Invariant ArchivedFilesWhole() {
+    return [](const Files& start, const Files&, const Files& state) {
+        std::vector<std::string> broken;
+        for (const auto& [path, bytes] : state) {
+            if (!IsInArchive(path) || IsArchiveLeftover(path)) continue;
+            if (bytes != BytesOf(start, kPunchFile) && bytes != BytesOf(start, path)) {
+                broken.push_back(path + " is not a whole copy of bat_sai.txt");
+            }
+        }
+        return broken;
+    };
+}
+
+// The punch file of the start is gone only when the archive holds a whole copy of it.
+Invariant PunchesGoneOnlyWhenArchived() {
+    return [](const Files& start, const Files&, const Files& state) -> std::vector<std::string> {
+        const std::optional<std::string> punches = BytesOf(start, kPunchFile);
+        if (!punches || state.count(kPunchFile) != 0) return {};
+        for (const auto& [path, bytes] : state) {
+            if (IsInArchive(path) && !IsArchiveLeftover(path) && bytes == *punches) return {};
+        }
+        return {"bat_sai.txt is gone without a whole copy in the archive"};
     };
 }
 
@@ -127,10 +208,132 @@ Command SavePort(std::string port) {
     };
 }
 
+Command CollectionKept() {
+    return [] {
+        NoRunEvents events;
+        KeepCollectedPunches(Station(), kNow, events);
+        return std::optional<std::string>();
+    };
+}
+
 bool IsPortSettingsLeftover(const std::string& path) {
     // Config12.ini.<8 hex digits>.tmp: written beside Config12.ini under a name of its own.
     const std::string prefix = InFolder("Config12.ini.");
     return path.size() == prefix.size() + 12 && path.starts_with(prefix) && path.ends_with(".tmp");
+}
+
+// The journal: a run records a few events; its lines, with a process's id.
+const std::string kJournal = InFolder("luxorbita.log");
+const std::string kOldJournal = InFolder("luxorbita.log.1");
+const std::string kByteOrderMark = "\xEF\xBB\xBF";
+
+const std::vector<std::pair<RunEvent, std::string>> kJournalEvents = {
+    {RunEvent::Started, "luxsend.exe 12 R"},
+    {RunEvent::DeviceRunEnded, "Luxorbita terminou após 42 s, código 0"},
+    {RunEvent::Collected, "152 marcações, de 01/01/2013 08:00 a 02/01/2013 07:58"},
+};
+
+std::vector<std::string> JournalLines(std::uint32_t processId) {
+    std::vector<std::string> lines;
+    for (const auto& [event, detail] : kJournalEvents) {
+        lines.push_back(JournalLine({kNow, "luxsend", 12, processId}, event, detail));
+    }
+    return lines;
+}
+
+Command RecordEvents() {
+    return [] {
+        RunJournal journal(Path(kFolder), "luxsend");
+        journal.SetClockNumber(12);
+        for (const auto& [event, detail] : kJournalEvents) journal.Record(event, detail);
+        return std::optional<std::string>();
+    };
+}
+
+// A journal of whole lines of an earlier run, `size` bytes with its byte order mark.
+std::string EarlierJournal(std::size_t size) {
+    const JournalStamp earlier{{2012, 12, 31, 17, 0, 0}, "luxsend", 12, 1000};
+    const std::string line = JournalLine(earlier, RunEvent::Started, std::string(60, 'x'));
+    std::string journal = kByteOrderMark;
+    while (size - journal.size() >= 2 * line.size()) journal += line;
+    const std::size_t bare = JournalLine(earlier, RunEvent::Started, "").size();
+    return journal + JournalLine(earlier, RunEvent::Started, std::string(size - journal.size() - bare, 'y'));
+}
+
+// A journal file's lines, without their line ends, and a last line that has none (when the
+// file does not end in one): the byte order mark left out.
+struct JournalPiece {
+    std::string text;
+    bool whole = true;
+    friend bool operator==(const JournalPiece&, const JournalPiece&) = default;
+};
+
+std::vector<JournalPiece> PiecesOf(const Files& files, const std::string& path) {
+    std::vector<JournalPiece> pieces;
+    const std::string bytes = BytesOf(files, path).value_or("");
+    std::size_t start = bytes.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        pieces.push_back({bytes.substr(start, end - start), true});
+    }
+    if (start < bytes.size()) pieces.push_back({bytes.substr(start), false});
+    return pieces;
+}
+
+// The journal's lines in the order written: the older journal's, then the journal's.
+std::vector<JournalPiece> JournalOf(const Files& files) {
+    std::vector<JournalPiece> pieces = PiecesOf(files, kOldJournal);
+    for (JournalPiece& piece : PiecesOf(files, kJournal)) pieces.push_back(std::move(piece));
+    return pieces;
+}
+
+std::vector<JournalPiece> Whole(const std::vector<std::string>& lines) {
+    std::vector<JournalPiece> pieces;
+    for (const std::string& line : lines) pieces.push_back({line.substr(0, line.size() - 2), true});
+    return pieces;
+}
+
+bool StartsWith(const std::vector<JournalPiece>& pieces, const std::vector<JournalPiece>& start) {
+    return pieces.size() >= start.size() && std::equal(start.begin(), start.end(), pieces.begin());
+}
+
+// Every line before the last is whole and none is lost but as the rules allow: the journal
+// holds the lines of the start (but for the older journal's, which a rotation drops), then
+// the first lines of the run, in order.
+Invariant JournalLinesWhole() {
+    return [](const Files& start, const Files&, const Files& state) -> std::vector<std::string> {
+        const std::vector<JournalPiece> pieces = JournalOf(state);
+        const std::vector<JournalPiece> run = Whole(JournalLines(kCrashedProcess));
+        for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+            if (!pieces[i].whole) return {"a torn line is followed by " + testing::PrintToString(pieces[i + 1].text)};
+        }
+        std::vector<JournalPiece> whole = pieces;
+        if (!whole.empty() && !whole.back().whole) whole.pop_back();
+        for (const std::vector<JournalPiece>& kept : {JournalOf(start), PiecesOf(start, kJournal)}) {
+            if (!StartsWith(whole, kept)) continue;
+            const std::vector<JournalPiece> written(whole.begin() + static_cast<std::ptrdiff_t>(kept.size()), whole.end());
+            if (StartsWith(run, written)) return {};
+        }
+        return {"the journal's lines are not those of the start followed by the first lines of the run"};
+    };
+}
+
+// The run again keeps the lines the crash left, each as a line of its own (a torn last line
+// too), and adds its own, whole; a rotation may drop the older journal.
+Recovery JournalRecovers() {
+    return [](const Files& state, const Files& ended, const Files&) -> std::vector<std::string> {
+        const std::vector<JournalPiece> pieces = JournalOf(ended);
+        const std::vector<JournalPiece> run = Whole(JournalLines(kNextProcess));
+        for (std::vector<JournalPiece> kept : {JournalOf(state), PiecesOf(state, kJournal)}) {
+            std::vector<JournalPiece> expected = kept;
+            expected.insert(expected.end(), run.begin(), run.end());
+            const auto SameText = [](const JournalPiece& a, const JournalPiece& b) { return a.text == b.text; };
+            if (std::equal(pieces.begin(), pieces.end(), expected.begin(), expected.end(), SameText) &&
+                std::equal(run.rbegin(), run.rend(), pieces.rbegin())) {
+                return {};
+            }
+        }
+        return {"the run again ended with the journal\n" + Show(ended)};
+    };
 }
 
 const std::string kOldDeviceSettings = "COM9\r\n9600\r\n99\r\n";
@@ -153,12 +356,23 @@ const std::vector<Sequence> kSequences = {
                                               {InFolder("fun_sai.txt"), test::kHostEmployeeFile}})},
       {"the host exports nothing", ExportNothing()}},
      {}},
-    {"receive preparation",
-     {{InFolder("config.ini"), kOldDeviceSettings}, {InFolder("bat_sai.txt"), kOldPunches}},
+    {"receive preparation, the old bat_sai.txt not yet archived",
+     {{InFolder("config.ini"), kOldDeviceSettings}, {kPunchFile, kOldPunches}},
      [] { return PrepareReceiveFiles(Station()); },
-     OldOrNew({"config.ini"}),
+     All({OldOrNew({"config.ini"}), ArchivedFilesWhole(), PunchesGoneOnlyWhenArchived()}),
      {{"run again", Unchanged()}},
-     {}},
+     IsArchiveLeftover},
+    {"receive preparation, the old bat_sai.txt archived, another collection's copy under its name",
+     {{InFolder("config.ini"), kOldDeviceSettings},
+      {kPunchFile, kOldPunches},
+      {kArchive, ""},
+      {kArchive + "2013-01/", ""},
+      {kArchive + "2013-01/bat_sai-12-20130101-120509.txt", "0001201301010700\r\n"},
+      {kArchive + "2013-01/bat_sai-12-20130101-120509-2.txt", kOldPunches}},
+     [] { return PrepareReceiveFiles(Station()); },
+     All({OldOrNew({"config.ini"}), ArchivedFilesWhole(), PunchesGoneOnlyWhenArchived()}),
+     {{"run again", Unchanged()}},
+     IsArchiveLeftover},
     {"receive preparation, first run",
      {},
      [] { return PrepareReceiveFiles(Station()); },
@@ -171,6 +385,36 @@ const std::vector<Sequence> kSequences = {
      OldOrNew({"config.ini"}),
      {{"run again", Unchanged()}},
      {}},
+    {"the archive after a collection",
+     {{InFolder("config.ini"), kOldDeviceSettings}, {kPunchFile, kOldPunches}},
+     CollectionKept(),
+     All({OldOrNew({"config.ini", "bat_sai.txt"}), ArchivedFilesWhole()}),
+     {{"run again", Unchanged()}},
+     IsArchiveLeftover},
+    {"the archive after a collection, another collection's copy under its name",
+     {{kPunchFile, kOldPunches},
+      {kArchive, ""},
+      {kArchive + "2013-01/", ""},
+      {kArchive + "2013-01/bat_sai-12-20130101-120509.txt", "0001201301010700\r\n"}},
+     CollectionKept(),
+     All({OldOrNew({"bat_sai.txt"}), ArchivedFilesWhole()}),
+     {{"run again", Unchanged()}},
+     IsArchiveLeftover},
+    {"the journal's first lines",
+     {},
+     RecordEvents(),
+     JournalLinesWhole(),
+     {{"run again", Unchanged()}},
+     {},
+     JournalRecovers()},
+    {"the journal at its cap, rotated",
+     {{kOldJournal, EarlierJournal(400)},
+      {kJournal, EarlierJournal(kJournalCapBytes - JournalLines(kCrashedProcess).front().size())}},
+     RecordEvents(),
+     JournalLinesWhole(),
+     {{"run again", Unchanged()}},
+     {},
+     JournalRecovers()},
     {"luxport's Config12.ini",
      {{InFolder("Config12.ini"), "Porta:3\r\n"}},
      SavePort("7"),
@@ -190,8 +434,9 @@ struct Ending {
     Files files;
 };
 
-Ending RunFrom(const Files& files, const Command& command) {
-    TheFileSystem().Reset(files, {kFolder});
+Ending RunFrom(const Files& files, const Command& command, std::uint32_t processId) {
+    TheFileSystem().Reset(files, {kFolder}, kFilesWritten);
+    TheFileSystem().SetMachine(kNow, processId);
     Ending ending;
     ending.report = command();
     ending.files = TheFileSystem().Visible();
@@ -203,24 +448,21 @@ Files WithoutLitter(Files files, const Sequence& sequence) {
     return files;
 }
 
-std::string Show(const Files& files) {
-    std::string text;
-    for (const auto& [path, bytes] : files) {
-        text += "  " + path + ": " + testing::PrintToString(bytes) + "\n";
-    }
-    return text.empty() ? "  (no file)\n" : text;
-}
 
 // Every broken rule of one crash state: its invariant and each rerun.
 std::vector<std::string> Check(const Sequence& sequence, const Files& end, const Files& state) {
     std::vector<std::string> broken = sequence.invariant(sequence.start, end, state);
     for (const Rerun& rerun : sequence.reruns) {
-        const Ending expected = RunFrom(rerun.host(sequence.start), sequence.command);
-        const Ending ended = RunFrom(rerun.host(state), sequence.command);
+        const Ending expected = RunFrom(rerun.host(sequence.start), sequence.command, kNextProcess);
+        const Ending ended = RunFrom(rerun.host(state), sequence.command, kNextProcess);
         if (ended.report != expected.report) {
             broken.push_back(rerun.name + ": the run reported " + ended.report.value_or("nothing"));
         }
-        if (WithoutLitter(ended.files, sequence) != WithoutLitter(expected.files, sequence)) {
+        if (sequence.recovery) {
+            for (std::string& rule : sequence.recovery(state, ended.files, expected.files)) {
+                broken.push_back(rerun.name + ": " + std::move(rule));
+            }
+        } else if (WithoutLitter(ended.files, sequence) != WithoutLitter(expected.files, sequence)) {
             broken.push_back(rerun.name + ": the run ended with\n" + Show(ended.files) + " instead of\n" +
                              Show(expected.files));
         }
@@ -232,7 +474,7 @@ class CrashStates : public testing::TestWithParam<Sequence> {};
 
 TEST_P(CrashStates, EveryStateKeepsTheFilesWholeAndRecovers) {
     const Sequence& sequence = GetParam();
-    const Ending end = RunFrom(sequence.start, sequence.command);
+    const Ending end = RunFrom(sequence.start, sequence.command, kCrashedProcess);
     ASSERT_EQ(end.report, std::nullopt);
     const std::vector<Operation> log = TheFileSystem().Log();
 

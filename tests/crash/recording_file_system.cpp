@@ -1,5 +1,6 @@
 // The seam's functions (KindOf, RemoveFile, RemoveFileFreeingName, InputFile, OutputFile,
-// MoveFileOver) on the recording file system, and the file system itself.
+// MakeFolder, LastWriteTime, AppendFile, MoveFileOver) and the machine's (NowLocal,
+// CurrentProcessId) on the recording file system, and the file system itself.
 #include "recording_file_system.h"
 
 #include "file_replacement.h"
@@ -13,6 +14,7 @@ namespace lux::crash {
 std::string Operation::Describe() const {
     switch (kind) {
         case Kind::Create: return "create " + path;
+        case Kind::MakeFolder: return "make folder " + path;
         case Kind::Remove: return "remove " + path;
         case Kind::Rename: return "rename " + path + " over " + target;
         case Kind::Truncate: return "truncate file " + std::to_string(file);
@@ -27,6 +29,10 @@ Disk Disk::From(const Files& files) {
     Disk disk;
     int number = 1;
     for (const auto& [path, bytes] : files) {
+        if (path.ends_with('/')) {
+            disk.folders.insert(path.substr(0, path.size() - 1));
+            continue;
+        }
         disk.names[path] = number;
         disk.contents[number] = bytes;
         ++number;
@@ -37,6 +43,7 @@ Disk Disk::From(const Files& files) {
 Files Disk::Visible() const {
     Files files;
     for (const auto& [path, number] : names) files[path] = contents.at(number);
+    for (const std::string& folder : folders) files[folder + "/"];
     return files;
 }
 
@@ -54,10 +61,12 @@ std::string WithoutEndSlash(std::string path) {
 
 }  // namespace
 
-void RecordingFileSystem::Reset(const Files& files, const std::set<std::string>& folders) {
+void RecordingFileSystem::Reset(const Files& files, const std::set<std::string>& folders, const LocalTime& written) {
     disk_ = Disk::From(files);
     folders_.clear();
     for (const std::string& folder : folders) folders_.insert(WithoutEndSlash(folder));
+    written_ = written;
+    writtenByRun_.clear();
     nextFile_ = static_cast<int>(files.size()) + 1;
     log_.clear();
 }
@@ -67,7 +76,10 @@ void RecordingFileSystem::Record(Operation::Kind kind, std::string path, std::st
     log_.push_back(Operation{kind, std::move(path), std::move(target), file, std::move(bytes)});
 }
 
-bool RecordingFileSystem::IsFolder(const std::string& path) const { return folders_.count(WithoutEndSlash(path)) != 0; }
+bool RecordingFileSystem::IsFolder(const std::string& path) const {
+    const std::string folder = WithoutEndSlash(path);
+    return folders_.count(folder) != 0 || disk_.folders.count(folder) != 0;
+}
 
 int RecordingFileSystem::Number(const std::string& path) const {
     const auto found = disk_.names.find(path);
@@ -82,17 +94,35 @@ bool RecordingFileSystem::Remove(const std::string& path) {
     return true;
 }
 
+bool RecordingFileSystem::MakeFolder(const std::string& path) {
+    const std::string folder = WithoutEndSlash(path);
+    if (IsFolder(folder)) return true;
+    if (IsFile(folder) || !IsFolder(FolderOf(folder))) return false;
+    disk_.folders.insert(folder);
+    Record(Operation::Kind::MakeFolder, folder);
+    return true;
+}
+
+// A file the run wrote was written now; every other one when the run started.
+std::optional<LocalTime> RecordingFileSystem::LastWriteTime(const std::string& path) const {
+    const int file = Number(path);
+    if (file == 0) return std::nullopt;
+    return writtenByRun_.count(file) != 0 ? now_ : written_;
+}
+
 int RecordingFileSystem::Create(const std::string& path, bool exclusive) {
     if (IsFolder(path) || !IsFolder(FolderOf(path))) return 0;
     if (const int existing = Number(path)) {
         if (exclusive) return 0;
         disk_.contents[existing].clear();
+        writtenByRun_.insert(existing);
         Record(Operation::Kind::Truncate, {}, {}, existing);
         return existing;
     }
     const int file = nextFile_++;
     disk_.names[path] = file;
     disk_.contents[file].clear();
+    writtenByRun_.insert(file);
     Record(Operation::Kind::Create, path, {}, file);
     return file;
 }
@@ -101,6 +131,7 @@ int RecordingFileSystem::OpenForReading(const std::string& path) const { return 
 
 void RecordingFileSystem::Write(int file, const char* bytes, std::size_t size) {
     disk_.contents[file].append(bytes, size);
+    writtenByRun_.insert(file);
     Record(Operation::Kind::Write, {}, {}, file, std::string(bytes, size));
 }
 
@@ -206,5 +237,35 @@ bool OutputFile::Close() {
 }
 
 bool MoveFileOver(const Path& source, const Path& target) { return Disk().MoveOver(source.native(), target.native()); }
+
+bool MakeFolder(const Path& path) { return Disk().MakeFolder(path.native()); }
+
+std::optional<LocalTime> LastWriteTime(const Path& path) { return Disk().LastWriteTime(path.native()); }
+
+// As the platforms do it: the file created when missing, each Append one write at its end,
+// nothing flushed. (The lock keeps other programs' appends out; the test has none.)
+AppendFile::AppendFile(const Path& path) : handle_(0) {
+    if (KindOf(path) == FileKind::Folder) return;
+    const int existing = Disk().OpenForReading(path.native());
+    handle_ = Open(existing != 0 ? existing : Disk().Create(path.native(), true));
+    locked_ = IsOpen();
+}
+
+AppendFile::~AppendFile() = default;
+bool AppendFile::IsOpen() const { return handle_ != 0; }
+
+std::optional<std::uint64_t> AppendFile::Size() const {
+    if (!IsOpen()) return std::nullopt;
+    return Disk().Size(Opened(handle_).file);
+}
+
+bool AppendFile::Append(std::string_view bytes) {
+    if (!IsOpen()) return false;
+    if (!bytes.empty()) Disk().Write(Opened(handle_).file, bytes.data(), bytes.size());
+    return true;
+}
+
+LocalTime NowLocal() { return Disk().Now(); }
+std::uint32_t CurrentProcessId() { return Disk().ProcessId(); }
 
 }  // namespace lux
