@@ -100,6 +100,8 @@ public:
     bool IsOpen() const;
     // The file's size now; nothing when it cannot be told.
     std::optional<std::uint64_t> Size() const;
+    // The file's last byte; nothing when it is empty or cannot be read.
+    std::optional<char> LastByte() const;
     // Writes every byte at the end in one write; false when the file did not take them all.
     bool Append(std::string_view bytes);
 

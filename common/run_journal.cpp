@@ -17,18 +17,6 @@ constexpr std::string_view kLineBreak = " / ";
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-// True when the file's last byte ends a line (read through: a file has no seek here; the
-// journal is read once a run, and is about 1 MiB at most).
-bool EndsInLineEnd(const Path& file) {
-    InputFile in(file);
-    std::string block(64 * 1024, '\0');
-    char last = '\n';
-    for (std::optional<std::size_t> read; (read = in.Read(block.data(), block.size())) && *read > 0;) {
-        last = block[*read - 1];
-    }
-    return last == '\n';
-}
-
 bool IsContinuation(unsigned char c) { return c >= 0x80 && c <= 0xBF; }
 
 // The length of the well-formed UTF-8 sequence at text[at], or 0 when it is not one
@@ -165,7 +153,7 @@ void RunJournal::Append(std::string_view line) {
         // it, or zeros): this run's lines then begin after a line end of their own, so none
         // of them is glued to it.
         std::string lead;
-        if (!lookedAtEnd_ && !EndsInLineEnd(file_)) lead = kLineEnd;
+        if (!lookedAtEnd_ && journal.LastByte() != '\n') lead = kLineEnd;
         lookedAtEnd_ = true;
         if (*size + lead.size() + line.size() <= kJournalCapBytes) {
             journal.Append(lead + std::string(line));

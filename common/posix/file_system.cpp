@@ -121,7 +121,7 @@ bool TakeAppendLock(int descriptor) {
 }  // namespace
 
 AppendFile::AppendFile(const Path& path)
-    : handle_(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666)) {
+    : handle_(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666)) {
     if (IsOpen()) locked_ = TakeAppendLock(AsDescriptor(handle_));
 }
 
@@ -136,6 +136,14 @@ std::optional<std::uint64_t> AppendFile::Size() const {
     struct stat status {};
     if (!IsOpen() || ::fstat(AsDescriptor(handle_), &status) != 0) return std::nullopt;
     return static_cast<std::uint64_t>(status.st_size);
+}
+
+std::optional<char> AppendFile::LastByte() const {
+    const std::optional<std::uint64_t> size = Size();
+    if (!size || *size == 0) return std::nullopt;
+    char byte = 0;
+    if (::pread(AsDescriptor(handle_), &byte, 1, static_cast<off_t>(*size - 1)) != 1) return std::nullopt;
+    return byte;
 }
 
 bool AppendFile::Append(std::string_view bytes) {

@@ -132,13 +132,13 @@ bool OutputFile::Close() {
 // Folders, write times and appending: CreateDirectoryW, GetFileAttributesExW, FILE_APPEND_DATA.
 
 bool MakeFolder(const Path& path) {
-    if (CreateDirectoryW(path.c_str(), nullptr)) return true;
+    if (CreateDirectoryW(LongPathForm(path).c_str(), nullptr)) return true;
     return GetLastError() == ERROR_ALREADY_EXISTS && KindOf(path) == FileKind::Folder;
 }
 
 std::optional<LocalTime> LastWriteTime(const Path& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
+    if (!GetFileAttributesExW(LongPathForm(path).c_str(), GetFileExInfoStandard, &data) ||
         (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
         return std::nullopt;
     }
@@ -160,8 +160,9 @@ constexpr DWORD kAppendPauseMs = 10;
 // (FILE_READ_DATA is there for LockFileEx.) A file another program holds without sharing is
 // tried again for a few milliseconds, never longer.
 HANDLE OpenForAppending(const Path& path) {
+    const std::wstring name = LongPathForm(path);
     for (int attempt = 1;; ++attempt) {
-        HANDLE handle = CreateFileW(path.c_str(), FILE_APPEND_DATA | FILE_READ_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+        HANDLE handle = CreateFileW(name.c_str(), FILE_APPEND_DATA | FILE_READ_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) return handle;
@@ -213,6 +214,19 @@ std::optional<std::uint64_t> AppendFile::Size() const {
     LARGE_INTEGER size{};
     if (!IsOpen() || !GetFileSizeEx(AsHandle(handle_), &size)) return std::nullopt;
     return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+std::optional<char> AppendFile::LastByte() const {
+    const std::optional<std::uint64_t> size = Size();
+    if (!size || *size == 0) return std::nullopt;
+    // A read at a place of its own: the appends go to the end whatever the file pointer.
+    OVERLAPPED place{};
+    place.Offset = static_cast<DWORD>(*size - 1);
+    place.OffsetHigh = static_cast<DWORD>((*size - 1) >> 32);
+    char byte = 0;
+    DWORD read = 0;
+    if (!ReadFile(AsHandle(handle_), &byte, 1, &read, &place) || read != 1) return std::nullopt;
+    return byte;
 }
 
 bool AppendFile::Append(std::string_view bytes) {

@@ -244,7 +244,7 @@ std::vector<std::string> JournalLines(std::uint32_t processId) {
 Command RecordEvents() {
     return [] {
         RunJournal journal(Path(kFolder), "luxsend");
-        journal.SetClockNumber(12);
+        journal.ServeClock(12);
         for (const auto& [event, detail] : kJournalEvents) journal.Record(event, detail);
         return std::optional<std::string>();
     };

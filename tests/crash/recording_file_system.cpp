@@ -259,6 +259,14 @@ std::optional<std::uint64_t> AppendFile::Size() const {
     return Disk().Size(Opened(handle_).file);
 }
 
+std::optional<char> AppendFile::LastByte() const {
+    const std::optional<std::uint64_t> size = Size();
+    if (!size || *size == 0) return std::nullopt;
+    char byte = 0;
+    if (Disk().Read(Opened(handle_).file, *size - 1, &byte, 1) != 1) return std::nullopt;
+    return byte;
+}
+
 bool AppendFile::Append(std::string_view bytes) {
     if (!IsOpen()) return false;
     if (!bytes.empty()) Disk().Write(Opened(handle_).file, bytes.data(), bytes.size());
