@@ -29,7 +29,8 @@ struct Outcome {
 
 // Runs luxsend with `arguments` in `host` until it ends, answering its boxes, and takes what
 // the host then sees. The collection's own archived file is named for bat_sai.txt's last
-// write, which differs from run to run: it is listed as "<this collection>".
+// write, which differs from run to run: it is listed as "<this collection>"; the host
+// folder's path in a message as "<host>".
 Outcome RunLuxsend(const FaultyHost& host, const std::wstring& arguments) {
     Outcome outcome;
     auto run = host.Start(arguments);
@@ -37,7 +38,10 @@ Outcome RunLuxsend(const FaultyHost& host, const std::wstring& arguments) {
     const ULONGLONG deadline = GetTickCount64() + 60000;
     while (!run->WaitForExit(50) && GetTickCount64() < deadline) {
         if (const std::optional<MessageBoxInfo> box = WaitForMessageBox(run->ProcessId(), 0)) {
-            outcome.messages.push_back(Utf8(box->text));
+            std::string text = Utf8(box->text);
+            const std::string folder = Utf8(host.folder().path().wstring());
+            for (std::size_t at; (at = text.find(folder)) != std::string::npos;) text.replace(at, folder.size(), "<host>");
+            outcome.messages.push_back(text);
             PressOk(box->handle);
         }
     }
