@@ -23,14 +23,14 @@ struct Outcome {
     DWORD pid = 0;
     std::optional<DWORD> exitCode;
     std::vector<std::string> messages;  // each box's text; each answered with OK
+    std::vector<std::string> messagesInAnyFolder;  // the same, the host folder's path as "<host>"
     std::map<std::string, std::string> files;
     ULONGLONG milliseconds = 0;
 };
 
 // Runs luxsend with `arguments` in `host` until it ends, answering its boxes, and takes what
 // the host then sees. The collection's own archived file is named for bat_sai.txt's last
-// write, which differs from run to run: it is listed as "<this collection>"; the host
-// folder's path in a message as "<host>".
+// write, which differs from run to run: it is listed as "<this collection>".
 Outcome RunLuxsend(const FaultyHost& host, const std::wstring& arguments) {
     Outcome outcome;
     auto run = host.Start(arguments);
@@ -39,9 +39,10 @@ Outcome RunLuxsend(const FaultyHost& host, const std::wstring& arguments) {
     while (!run->WaitForExit(50) && GetTickCount64() < deadline) {
         if (const std::optional<MessageBoxInfo> box = WaitForMessageBox(run->ProcessId(), 0)) {
             std::string text = Utf8(box->text);
+            outcome.messages.push_back(text);
             const std::string folder = Utf8(host.folder().path().wstring());
             for (std::size_t at; (at = text.find(folder)) != std::string::npos;) text.replace(at, folder.size(), "<host>");
-            outcome.messages.push_back(text);
+            outcome.messagesInAnyFolder.push_back(text);
             PressOk(box->handle);
         }
     }
@@ -106,15 +107,19 @@ TEST(UnwritableJournal, ChangesNothingTheHostSees) {
         const char* name;
         const wchar_t* arguments;
         std::function<void(const FaultyHost&)> prepare;
+        DWORD exitCode;  // of the run without a journal problem
+        std::size_t messages;
     } runs[] = {
         {"a collection that archives the old punches first", L"3 R",
          [](const FaultyHost& host) {
              SetSimulatorBehaviour(host.folder().path(), SimulatorBehaviour::Window, 1);
              test::WriteBytes(host / "bat_sai.txt", "0007 30112026 1845\r\n");
              SetLastWritten(host / "bat_sai.txt", SYSTEMTIME{2026, 11, 0, 30, 18, 45, 10, 0});
-         }},
+         },
+         0, 0},
         {"a send whose host file cannot be read (a line over 1 MiB)", L"3",
-         [](const FaultyHost& host) { test::WriteBytes(host / "sir_sai.txt", std::string(1024 * 1024 + 1, '1')); }},
+         [](const FaultyHost& host) { test::WriteBytes(host / "sir_sai.txt", std::string(1024 * 1024 + 1, '1')); }, 1,
+         1},
     };
     const struct {
         const char* name;
@@ -136,6 +141,11 @@ TEST(UnwritableJournal, ChangesNothingTheHostSees) {
             run.prepare(host);
             expected = RunLuxsend(host, run.arguments);
             ASSERT_TRUE(ReadJournal(host / "luxorbita.log").exists) << "no journal without a fault";
+            ASSERT_EQ(expected.exitCode, run.exitCode);
+            ASSERT_EQ(expected.messages.size(), run.messages);
+            if (run.messages == 0) {
+                ASSERT_EQ(ArchivedFiles(host.folder().path()).size(), 2u) << "the old and the new punches";
+            }
         }
         for (const auto& fault : faults) {
             SCOPED_TRACE(fault.name);
@@ -154,7 +164,7 @@ TEST(UnwritableJournal, ChangesNothingTheHostSees) {
 
             const Outcome outcome = RunLuxsend(host, run.arguments);
             EXPECT_EQ(outcome.exitCode, expected.exitCode);
-            EXPECT_EQ(outcome.messages, expected.messages);
+            EXPECT_EQ(outcome.messagesInAnyFolder, expected.messagesInAnyFolder);
             EXPECT_EQ(outcome.files, expected.files);
             EXPECT_LT(outcome.milliseconds, expected.milliseconds + 3000) << "the run waited on its journal";
             if (spoilt) {
