@@ -104,7 +104,32 @@ bool SameBytes(const Path& one, const Path& other) {
     }
 }
 
-PunchArchiving ArchivePunchFile(const Path& appDirectory, std::uint8_t clockNumber, const LocalTime& now) {
+namespace {
+
+// Clock `clockNumber`'s names for a collection at `collected` in `month`, looked through in
+// order: the one that already holds punchFile's bytes, or else the first free one (neither
+// when every name holds other bytes).
+struct ArchiveNames {
+    std::optional<Path> holdingTheFile;
+    std::optional<Path> free;
+};
+
+ArchiveNames LookThroughNames(const Path& punchFile, const Path& month, std::uint8_t clockNumber,
+                              const LocalTime& collected) {
+    for (int copy = 1; copy <= kMostCopies; ++copy) {
+        const Path target = month / ArchivedPunchFileName(clockNumber, collected, copy);
+        switch (KindOf(target)) {
+            case FileKind::Missing: return {std::nullopt, target};
+            case FileKind::File:
+                if (SameBytes(punchFile, target)) return {target, std::nullopt};
+                break;
+            default: break;
+        }
+    }
+    return {};
+}
+
+PunchArchiving Archive(const Path& appDirectory, std::uint8_t clockNumber, const LocalTime& now, bool anyClocksCopy) {
     const Path punchFile = appDirectory / kPunchFileName;
     switch (KindOf(punchFile)) {
         case FileKind::Missing: return PunchArchiving{PunchArchiving::Outcome::NothingToArchive, Path(), {}};
@@ -119,17 +144,32 @@ PunchArchiving ArchivePunchFile(const Path& appDirectory, std::uint8_t clockNumb
     if (!MakeFolder(archive)) return Failure("não foi possível criar a pasta", archive);
     if (!MakeFolder(month)) return Failure("não foi possível criar a pasta", month);
 
-    for (int copy = 1; copy <= kMostCopies; ++copy) {
-        const Path target = month / ArchivedPunchFileName(clockNumber, collected, copy);
-        switch (KindOf(target)) {
-            case FileKind::Missing: return CopyInto(punchFile, target);
-            case FileKind::File:
-                if (SameBytes(punchFile, target)) return PunchArchiving{PunchArchiving::Outcome::AlreadyArchived, target, {}};
-                break;
-            default: break;
+    const ArchiveNames own = LookThroughNames(punchFile, month, clockNumber, collected);
+    if (own.holdingTheFile) return PunchArchiving{PunchArchiving::Outcome::AlreadyArchived, *own.holdingTheFile, {}};
+    if (anyClocksCopy) {
+        for (int other = 0; other <= 255; ++other) {
+            const auto otherClock = static_cast<std::uint8_t>(other);
+            if (otherClock == clockNumber) continue;
+            if (const ArchiveNames names = LookThroughNames(punchFile, month, otherClock, collected); names.holdingTheFile) {
+                return PunchArchiving{PunchArchiving::Outcome::AlreadyArchived, *names.holdingTheFile, {}};
+            }
         }
     }
-    return Failure("todos os nomes estão ocupados por outras coletas em", month / ArchivedPunchFileName(clockNumber, collected));
+    if (!own.free) {
+        return Failure("todos os nomes estão ocupados por outras coletas em",
+                       month / ArchivedPunchFileName(clockNumber, collected));
+    }
+    return CopyInto(punchFile, *own.free);
+}
+
+}  // namespace
+
+PunchArchiving ArchivePunchFile(const Path& appDirectory, std::uint8_t clockNumber, const LocalTime& now) {
+    return Archive(appDirectory, clockNumber, now, false);
+}
+
+PunchArchiving ArchiveOldPunchFile(const Path& appDirectory, std::uint8_t clockNumber, const LocalTime& now) {
+    return Archive(appDirectory, clockNumber, now, true);
 }
 
 }  // namespace lux

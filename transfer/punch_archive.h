@@ -9,7 +9,8 @@
 //
 // A bat_sai.txt is already archived when its archived name holds the same bytes. Both
 // moments that archive (after the collection's wait, and before the next collection removes
-// it) name it from the same last write, so the second finds the first's copy and adds none.
+// it) name it from the same last write, so the second finds the first's copy and adds none,
+// whichever clock the next collection is for (ArchiveOldPunchFile).
 // A name that holds other bytes (two collections of one clock within a second) is followed
 // by the same name with "-2", "-3", ... up to "-9".
 #pragma once
@@ -48,6 +49,12 @@ struct PunchArchiving {
 // `now` when that cannot be told). Never throws for a file that cannot be read or written:
 // that is the Failed outcome.
 PunchArchiving ArchivePunchFile(const Path& appDirectory, std::uint8_t clockNumber, const LocalTime& now);
+
+// The same for the bat_sai.txt an earlier collection left, before clock `clockNumber`'s
+// collection removes it. Several clocks may be collected into one folder, so that file may
+// be another clock's: it is already archived when a name of any clock for its last write
+// holds its bytes, and is archived under `clockNumber`'s name only when none does.
+PunchArchiving ArchiveOldPunchFile(const Path& appDirectory, std::uint8_t clockNumber, const LocalTime& now);
 
 // True when the two files can be read and hold the same bytes.
 bool SameBytes(const Path& one, const Path& other);

@@ -13,7 +13,7 @@ namespace {
 
 // True when the old punch file may go: it is in the archive (or holds nothing to keep).
 bool ArchiveBeforeRemoval(const StationContext& context, RunEvents& events) {
-    const PunchArchiving archiving = ArchivePunchFile(context.AppDirectory, context.EquipmentNumber, NowLocal());
+    const PunchArchiving archiving = ArchiveOldPunchFile(context.AppDirectory, context.EquipmentNumber, NowLocal());
     switch (archiving.outcome) {
         case PunchArchiving::Outcome::AlreadyArchived:
         case PunchArchiving::Outcome::NothingToArchive: return true;

@@ -100,6 +100,25 @@ TEST_F(PunchArchive, CopiesTheFileWholeOnceUnderItsLastWrite) {
     EXPECT_EQ(ArchivedFiles().size(), 2u) << "no temporary file is left";
 }
 
+TEST_F(PunchArchive, FindsTheOldFileOfAnotherClockCollectedIntoTheSameFolder) {
+    // Clock 4's collection archived its punches; clock 7's collection comes next.
+    test::WriteBytes(Punches(), kPunches);
+    const LocalTime written = LastWriteTime(Punches()).value();
+    const PunchArchiving fours = ArchivePunchFile(App(), 4, kNow);
+    ASSERT_EQ(fours.outcome, PunchArchiving::Outcome::Archived);
+
+    const PunchArchiving old = ArchiveOldPunchFile(App(), 7, kNow);
+    EXPECT_EQ(old.outcome, PunchArchiving::Outcome::AlreadyArchived);
+    EXPECT_EQ(old.file, fours.file);
+    EXPECT_EQ(ArchivedFiles().size(), 1u) << "archived twice, once under the wrong clock";
+
+    // Another clock's name for that time with other bytes is no copy of it.
+    test::WriteBytes(fs::path(fours.file.native()), "0009 02032026 0709\r\n");
+    const PunchArchiving copied = ArchiveOldPunchFile(App(), 7, kNow);
+    EXPECT_EQ(copied.outcome, PunchArchiving::Outcome::Archived);
+    EXPECT_EQ(copied.file, Path(folder / "coletas" / ArchiveMonthFolderName(written) / ArchivedPunchFileName(7, written)));
+}
+
 TEST_F(PunchArchive, KeepsNothingWhenThereAreNoPunches) {
     EXPECT_EQ(ArchivePunchFile(App(), 7, kNow).outcome, PunchArchiving::Outcome::NothingToArchive);
     test::WriteBytes(Punches(), "");

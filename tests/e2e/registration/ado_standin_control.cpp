@@ -24,9 +24,21 @@ constexpr const wchar_t* kRecordsetClass = L"{12073392-abe8-4bb1-bebf-9dc3313d64
 // administrator on a real Windows.
 constexpr const wchar_t* kUserClasses = L"Software\\Classes\\";
 
-bool SetValue(const std::wstring& key, const wchar_t* name, const std::wstring& value) {
+// Wine's COM looks classes up in the machine's classes only, never in the user's: under
+// Wine the stand-in goes there as well, into the build folder's own prefix, which has no
+// ADO of a machine to replace (only Wine's own msado15, which the tests never use, and whose
+// ProgIDs the removal takes away with the stand-in's).
+bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
+std::vector<HKEY> ClassRoots() {
+    std::vector<HKEY> roots = {HKEY_CURRENT_USER};
+    if (UnderWine()) roots.push_back(HKEY_LOCAL_MACHINE);
+    return roots;
+}
+
+bool SetValue(HKEY root, const std::wstring& key, const wchar_t* name, const std::wstring& value) {
     HKEY handle = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, (kUserClasses + key).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle,
+    if (RegCreateKeyExW(root, (kUserClasses + key).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle,
                         nullptr) != ERROR_SUCCESS) {
         return false;
     }
@@ -36,10 +48,10 @@ bool SetValue(const std::wstring& key, const wchar_t* name, const std::wstring& 
     return set == ERROR_SUCCESS;
 }
 
-bool RegisterClass(const wchar_t* programId, const wchar_t* classId, const std::filesystem::path& dll) {
+bool RegisterClass(HKEY root, const wchar_t* programId, const wchar_t* classId, const std::filesystem::path& dll) {
     const std::wstring server = std::wstring(L"CLSID\\") + classId + L"\\InprocServer32";
-    return SetValue(server, nullptr, dll.wstring()) && SetValue(server, L"ThreadingModel", L"Apartment") &&
-           SetValue(std::wstring(programId) + L"\\CLSID", nullptr, classId);
+    return SetValue(root, server, nullptr, dll.wstring()) && SetValue(root, server, L"ThreadingModel", L"Apartment") &&
+           SetValue(root, std::wstring(programId) + L"\\CLSID", nullptr, classId);
 }
 
 std::string ToCodePage(const std::wstring& text, UINT codePage) {
@@ -62,21 +74,26 @@ std::vector<std::wstring> Split(const std::wstring& text, const std::wstring& se
 
 }  // namespace
 
-bool RemoveKey(const std::wstring& key) {
-    const LONG removed = RegDeleteTreeW(HKEY_CURRENT_USER, (kUserClasses + key).c_str());
+bool RemoveKey(HKEY root, const std::wstring& key) {
+    const LONG removed = RegDeleteTreeW(root, (kUserClasses + key).c_str());
     return removed == ERROR_SUCCESS || removed == ERROR_FILE_NOT_FOUND;
 }
 
 bool RegisterAdoStandin(const std::filesystem::path& dll) {
-    return RegisterClass(L"ADODB.Connection", kConnectionClass, dll) &&
-           RegisterClass(L"ADODB.Recordset", kRecordsetClass, dll);
+    for (HKEY root : ClassRoots()) {
+        if (!RegisterClass(root, L"ADODB.Connection", kConnectionClass, dll) ||
+            !RegisterClass(root, L"ADODB.Recordset", kRecordsetClass, dll)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool UnregisterAdoStandin() {
     bool removed = true;
     for (const std::wstring& key : {std::wstring(L"ADODB.Connection"), std::wstring(L"ADODB.Recordset"),
                                    std::wstring(L"CLSID\\") + kConnectionClass, std::wstring(L"CLSID\\") + kRecordsetClass}) {
-        removed = RemoveKey(key) && removed;
+        for (HKEY root : ClassRoots()) removed = RemoveKey(root, key) && removed;
     }
     return removed;
 }
