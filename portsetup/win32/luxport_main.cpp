@@ -13,6 +13,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 namespace lux {
 
 constexpr wchar_t kProgramName[] = L"luxport";
@@ -35,6 +37,13 @@ int StartPortSetup(HINSTANCE instance, RunEvents& events) {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     lux::RestrictDllSearchToSystem();
-    lux::RunJournal journal(lux::ExecutableFolder(), "luxport");
-    return lux::RunProgramGuarded(lux::kProgramName, lux::StartPortSetup, instance, journal);
+    // The journal comes first; when even that fails (no memory), the program runs without it.
+    std::optional<lux::RunJournal> journal;
+    try {
+        journal.emplace(lux::ExecutableFolder(), "luxport");
+    } catch (...) {
+    }
+    lux::NoRunEvents none;
+    return lux::RunProgramGuarded(lux::kProgramName, lux::StartPortSetup, instance,
+                                  journal ? static_cast<lux::RunEvents&>(*journal) : none);
 }

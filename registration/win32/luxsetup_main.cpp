@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -91,9 +92,15 @@ int RunRegistration(HINSTANCE instance, lux::RunEvents& events) {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     lux::RemoveCurrentFolderFromDllSearch();
-    const lux::Path folder = lux::ExecutableFolder();
-    lux::RunJournal journal(folder.empty() ? folder : lux::RegistrationJournalFolder(folder), "luxsetup");
-    lux::RunEvents& events = journal;
+    std::optional<lux::RunJournal> journal;
+    try {
+        const lux::Path folder = lux::ExecutableFolder();
+        journal.emplace(folder.empty() ? folder : lux::RegistrationJournalFolder(folder), "luxsetup");
+    } catch (...) {
+        // No memory even for the journal: the registration goes on without it.
+    }
+    lux::NoRunEvents none;
+    lux::RunEvents& events = journal ? static_cast<lux::RunEvents&>(*journal) : none;
     try {
         return RunRegistration(instance, events);
     } catch (...) {

@@ -22,6 +22,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 namespace lux {
 
 constexpr wchar_t kProgramName[] = L"luxsend";
@@ -72,6 +74,13 @@ int StartTransfer(HINSTANCE instance, RunEvents& events) {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     lux::RestrictDllSearchToSystem();
-    lux::RunJournal journal(lux::ExecutableFolder(), "luxsend");
-    return lux::RunProgramGuarded(lux::kProgramName, lux::StartTransfer, instance, journal);
+    // The journal comes first; when even that fails (no memory), the program runs without it.
+    std::optional<lux::RunJournal> journal;
+    try {
+        journal.emplace(lux::ExecutableFolder(), "luxsend");
+    } catch (...) {
+    }
+    lux::NoRunEvents none;
+    return lux::RunProgramGuarded(lux::kProgramName, lux::StartTransfer, instance,
+                                  journal ? static_cast<lux::RunEvents&>(*journal) : none);
 }
