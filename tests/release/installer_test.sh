@@ -105,9 +105,13 @@ make_host() {
   printf '1 0800\r\n' >"$host/LuxOrbita/sir_sai.txt"
 }
 ours='^\./(luxsetup\.exe|LuxOrbita/(luxsend|luxport|desinstalar-luxorbita)\.exe)$'
-# Every file and folder of a host that is not the installer's, with the files' hashes.
+# The run journal, which luxsetup writes like every program of ours, and which stays for the
+# support person after an uninstall.
+journal='^\./(LuxOrbita/)?luxorbita\.log(\.1)?$'
+# Every file and folder of a host that is not the installer's nor the journal, with the
+# files' hashes.
 host_state() {
-  (cd "$1" && find . -mindepth 1 | LC_ALL=C sort | grep -Ev "$ours" |
+  (cd "$1" && find . -mindepth 1 | LC_ALL=C sort | grep -Ev "$ours" | grep -Ev "$journal" |
     while read -r entry; do
       if [ -d "$entry" ]; then echo "$entry/"; else echo "$entry $(sha256sum <"$entry" | cut -c1-16)"; fi
     done)
@@ -312,7 +316,8 @@ if registration_checked; then
 fi
 
 # A host folder without the maker's program, nor a LuxOrbita folder yet: installed all the
-# same and told; the uninstaller removes the LuxOrbita folder it made, now empty.
+# same and told; the uninstaller removes its files from the LuxOrbita folder it made, which
+# then holds only the journal of luxsetup's run.
 host=$work/hosts/sem-luxorbita
 make_host "$host"
 rm -rf "$host/LuxOrbita"
@@ -321,8 +326,9 @@ status=$(install "$host")
 [ "$status" = $installed_without_device ] && programs_in_place "$host" &&
   pass "without Luxorbita.exe: installed, exit code $status" || fail "without Luxorbita.exe: exit code $status, not $installed_without_device"
 uninstall "$host"
-[ ! -e "$host/LuxOrbita" ] && [ "$(host_state "$host")" = "$before" ] &&
-  pass "uninstall removed the LuxOrbita folder it had made and nothing of the host's" ||
+[ "$(cd "$host/LuxOrbita" && find . -mindepth 1)" = "./luxorbita.log" ] &&
+  [ "$(host_state "$host" | grep -v '^\./LuxOrbita/$')" = "$before" ] &&
+  pass "uninstall removed its files, left the journal in LuxOrbita and nothing of the host's changed" ||
   fail "after the uninstall: $(cd "$host" && find . | paste -sd' ')"
 
 # Folders that are not a host's: refused with exit code 2, nothing copied. Each case: the
