@@ -110,7 +110,7 @@ std::string JournalLine(const JournalStamp& stamp, RunEvent event, std::string_v
     line += JournalEventName(event);
     line += " | ";
     line += JournalDetail(detail);
-    line += "\r\n";
+    line += kLineEnd;
     return line;
 }
 

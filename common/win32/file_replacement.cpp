@@ -16,12 +16,8 @@ bool MoveFileOver(const Path& source, const Path& target) {
     // The data is flushed here. MOVEFILE_WRITE_THROUGH only makes MoveFileExW return once a
     // move done as a copy has been flushed; a rename within the folder is no copy, so it
     // promises nothing more for it than the file system's own journal does.
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    RetryWhileHeld([&] {
-        handle = CreateFileW(from.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        return handle != INVALID_HANDLE_VALUE;
-    });
+    HANDLE handle = OpenHeldFile(source, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
     if (handle == INVALID_HANDLE_VALUE) return false;
     const bool flushed = FlushFileBuffers(handle) != 0;
     CloseHandle(handle);

@@ -26,17 +26,6 @@ constexpr std::size_t kLargestPiece = 1u << 30;
 
 bool IsMissing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
-// CreateFileW, tried again while another program holds the file.
-HANDLE OpenHeldFile(const Path& path, DWORD access, DWORD sharing, DWORD disposition, DWORD flags) {
-    const std::wstring name = LongPathForm(path);
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    RetryWhileHeld([&] {
-        handle = CreateFileW(name.c_str(), access, sharing, nullptr, disposition, flags, nullptr);
-        return handle != INVALID_HANDLE_VALUE;
-    });
-    return handle;
-}
-
 // A name of its own beside `path` for a file on its way out.
 Path OutgoingName(const Path& path) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -48,6 +37,16 @@ Path OutgoingName(const Path& path) {
 }
 
 }  // namespace
+
+HANDLE OpenHeldFile(const Path& path, DWORD access, DWORD sharing, DWORD disposition, DWORD flags) {
+    const std::wstring name = LongPathForm(path);
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    RetryWhileHeld([&] {
+        handle = CreateFileW(name.c_str(), access, sharing, nullptr, disposition, flags, nullptr);
+        return handle != INVALID_HANDLE_VALUE;
+    });
+    return handle;
+}
 
 FileKind KindOf(const Path& path) {
     const DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());

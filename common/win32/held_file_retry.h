@@ -4,6 +4,8 @@
 // for its deletion answers) is tried again for about two seconds before its failure counts.
 #pragma once
 
+#include "path.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -33,5 +35,9 @@ bool RetryWhileHeld(Call call) {
         pause = std::min<DWORD>(pause * 2, 200);
     }
 }
+
+// CreateFileW on `path` (in its long form where needed), tried again while another program
+// holds the file; INVALID_HANDLE_VALUE when it cannot be opened.
+HANDLE OpenHeldFile(const Path& path, DWORD access, DWORD sharing, DWORD disposition, DWORD flags);
 
 }  // namespace lux

@@ -1,9 +1,12 @@
 #include "unexpected_failure.h"
 
+#include "run_journal.h"
+#include "startup_facts.h"
 #include "wide_text.h"
 
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace lux {
 
@@ -33,10 +36,17 @@ void KeepUnexpectedFailure() noexcept {
 
 std::string_view KeptUnexpectedFailure() noexcept { return failureText; }
 
-int RunProgramGuarded(const wchar_t* programName, int (*startup)(HINSTANCE, RunEvents&), HINSTANCE instance,
-                      RunEvents& events) noexcept {
+int RunProgramGuarded(const wchar_t* programName, int (*startup)(HINSTANCE, RunEvents&), HINSTANCE instance) noexcept {
+    std::optional<RunJournal> journal;
+    try {
+        journal.emplace(ExecutableFolder(), Utf8Text(programName));
+    } catch (...) {
+    }
+    NoRunEvents none;
+    RunEvents& events = journal ? static_cast<RunEvents&>(*journal) : none;
     int exitCode = kUnexpectedFailureExitCode;
     try {
+        events.Record(RunEvent::Started, Utf8Text(programName) + " " + CommandArgumentText());
         exitCode = startup(instance, events);
     } catch (...) {
         KeepUnexpectedFailure();

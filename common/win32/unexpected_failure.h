@@ -39,10 +39,11 @@ LRESULT CALLBACK GuardedWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     }
 }
 
-// Runs a program's startup procedure; an exception that escapes it, or an exit with
-// kUnexpectedFailureExitCode, is reported to `events` as UnexpectedFailure with what could
-// be told of it, and shows kUnexpectedFailureMessage with `programName` as caption.
-int RunProgramGuarded(const wchar_t* programName, int (*startup)(HINSTANCE, RunEvents&), HINSTANCE instance,
-                      RunEvents& events) noexcept;
+// Runs a program's startup procedure with the run's journal (luxorbita.log beside the
+// executable, begun with the program's name and command line; a program that cannot even
+// make it runs without one). An exception that escapes the procedure, or an exit with
+// kUnexpectedFailureExitCode, is journaled as UnexpectedFailure with what could be told of
+// it, and shows kUnexpectedFailureMessage with `programName` as caption.
+int RunProgramGuarded(const wchar_t* programName, int (*startup)(HINSTANCE, RunEvents&), HINSTANCE instance) noexcept;
 
 }  // namespace lux

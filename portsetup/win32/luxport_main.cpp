@@ -7,13 +7,10 @@
 #include "message_loop.h"
 #include "port_window.h"
 #include "run_events.h"
-#include "run_journal.h"
-#include "startup_facts.h"
 #include "unexpected_failure.h"
 
 #include <windows.h>
 
-#include <optional>
 
 namespace lux {
 
@@ -24,7 +21,6 @@ int StartPortSetup(HINSTANCE instance, RunEvents& events) {
     HWND applicationWindow = CreateApplicationWindow(instance, kProgramName);
     MessageBoxMessages shown(applicationWindow, kProgramName);
     ReportedMessages messages(shown, events);
-    events.Record(RunEvent::Started, "luxport " + CommandArgumentText());
 
     int exitCode = 1;  // the equipment number was missing, or Windows refused the window
     if (OpenPortWindow(instance, messages, events)) exitCode = RunMessageLoop();
@@ -37,13 +33,5 @@ int StartPortSetup(HINSTANCE instance, RunEvents& events) {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     lux::RestrictDllSearchToSystem();
-    // The journal comes first; when even that fails (no memory), the program runs without it.
-    std::optional<lux::RunJournal> journal;
-    try {
-        journal.emplace(lux::ExecutableFolder(), "luxport");
-    } catch (...) {
-    }
-    lux::NoRunEvents none;
-    return lux::RunProgramGuarded(lux::kProgramName, lux::StartPortSetup, instance,
-                                  journal ? static_cast<lux::RunEvents&>(*journal) : none);
+    return lux::RunProgramGuarded(lux::kProgramName, lux::StartPortSetup, instance);
 }

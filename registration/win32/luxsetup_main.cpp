@@ -15,6 +15,7 @@
 #include "run_journal.h"
 #include "scramble_offset.h"
 #include "startup_facts.h"
+#include "text_fields.h"
 #include "unexpected_failure.h"
 
 #include <objbase.h>
@@ -28,7 +29,6 @@
 namespace {
 
 constexpr const wchar_t* kProgramName = L"luxsetup";
-constexpr std::string_view kQuietSwitch = "/silencioso";
 
 // The operator's messages of an unattended run: none is shown.
 class NoMessages final : public lux::OperatorMessages {
@@ -38,22 +38,14 @@ public:
     bool Ask(std::string_view) override { return false; }
 };
 
-// Whether one of the command line's words is the quiet switch (letters of any case).
+// Whether one of the command line's words, blanks around it, is the quiet switch, in
+// capitals or not.
 bool QuietRequested(std::string_view arguments) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    std::size_t at = 0;
-    while (at < arguments.size()) {
-        while (at < arguments.size() && blank(arguments[at])) ++at;
-        std::size_t end = at;
-        while (end < arguments.size() && !blank(arguments[end])) ++end;
-        const std::string_view word = arguments.substr(at, end - at);
-        if (std::equal(word.begin(), word.end(), kQuietSwitch.begin(), kQuietSwitch.end(),
-                       [&lower](char a, char b) { return lower(a) == b; }))
-            return true;
-        at = end;
-    }
-    return false;
+    std::string words(1, ' ');
+    words += lux::LowerAscii(arguments);
+    words += ' ';
+    std::replace(words.begin(), words.end(), '\t', ' ');
+    return words.find(" /silencioso ") != std::string::npos;
 }
 
 int RunRegistration(HINSTANCE instance, lux::RunEvents& events) {

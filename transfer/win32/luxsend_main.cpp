@@ -12,7 +12,6 @@
 #include "message_box_messages.h"
 #include "message_loop.h"
 #include "run_events.h"
-#include "run_journal.h"
 #include "send_preparation.h"
 #include "send_window.h"
 #include "startup_facts.h"
@@ -57,7 +56,6 @@ int StartTransfer(HINSTANCE instance, RunEvents& events) {
     ReportedMessages messages(shown, events);
 
     const std::string argumentText = CommandArgumentText();
-    events.Record(RunEvent::Started, "luxsend " + argumentText);
     // The station context lives until the program ends.
     const std::optional<StationContext> context = LoadStationSettings(ExecutableFolder(), argumentText, messages);
     int exitCode = 1;  // the equipment number was missing
@@ -74,13 +72,5 @@ int StartTransfer(HINSTANCE instance, RunEvents& events) {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     lux::RestrictDllSearchToSystem();
-    // The journal comes first; when even that fails (no memory), the program runs without it.
-    std::optional<lux::RunJournal> journal;
-    try {
-        journal.emplace(lux::ExecutableFolder(), "luxsend");
-    } catch (...) {
-    }
-    lux::NoRunEvents none;
-    return lux::RunProgramGuarded(lux::kProgramName, lux::StartTransfer, instance,
-                                  journal ? static_cast<lux::RunEvents&>(*journal) : none);
+    return lux::RunProgramGuarded(lux::kProgramName, lux::StartTransfer, instance);
 }
