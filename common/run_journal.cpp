@@ -47,6 +47,18 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
     return length;
 }
 
+// Characters that a reader may take for a line end (U+0085 and the other C1 controls,
+// U+2028, U+2029) or that turn the text's order around on the screen (the bidirectional
+// embeddings, overrides and isolates U+202A to U+202E and U+2066 to U+2069): with them, a
+// detail could show as a line of its own that no program wrote.
+bool ForgesALine(std::string_view sequence) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(sequence[i]); };
+    if (sequence.size() == 2) return byte(0) == 0xC2 && byte(1) <= 0x9F;  // U+0080 to U+009F
+    if (sequence.size() != 3 || byte(0) != 0xE2) return false;
+    if (byte(1) == 0x80) return byte(2) >= 0xA8 && byte(2) <= 0xAE;  // U+2028 to U+202E
+    return byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9;    // U+2066 to U+2069
+}
+
 }  // namespace
 
 std::string_view JournalEventName(RunEvent event) {
@@ -82,7 +94,9 @@ std::string JournalDetail(std::string_view detail) {
             out += static_cast<char>(c);
             ++at;
         } else if (const std::size_t length = Utf8SequenceLength(detail, at); length > 0) {
-            out.append(detail.substr(at, length));
+            const std::string_view sequence = detail.substr(at, length);
+            if (ForgesALine(sequence)) out += ' ';
+            else out.append(sequence);
             at += length;
         } else {
             out += kReplacementCharacter;

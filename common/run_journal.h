@@ -17,7 +17,9 @@
 // beyond a few milliseconds and without an exception.
 //
 // It writes each detail as it comes (line ends made into " / ", control characters into
-// spaces, bytes that are not UTF-8 into U+FFFD, anything past kMaxJournalDetailBytes cut):
+// spaces, and so the characters a reader may take for a line end or that reorder the text
+// on the screen: U+0085, U+2028, U+2029, the bidirectional controls; bytes that are not
+// UTF-8 into U+FFFD, anything past kMaxJournalDetailBytes cut):
 // keeping secrets out (a password, a decoded "-x" value, a connection string) is the
 // callers' duty. Tests check a run's events with test::RecordingEvents::Mentions.
 #pragma once

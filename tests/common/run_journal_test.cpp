@@ -50,6 +50,20 @@ TEST(JournalLine, StampsEachEventAndKeepsItOnOneLineOfUtf8) {
         {luxsend, RunEvent::Warning, "Jo\xE3o \xC3\xA7 \xE2\x82 \xF0\x9F\x98\x80 \xC0\xAF \xED\xA0\x80",
          prefix + "aviso | Jo\xEF\xBF\xBDo \xC3\xA7 \xEF\xBF\xBD\xEF\xBF\xBD \xF0\x9F\x98\x80 "
                   "\xEF\xBF\xBD\xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\r\n"},
+        // A provider's text that would show a forged line to a reader splitting lines at
+        // U+0085, U+2028 or U+2029, or turn the line around (bidirectional embeddings,
+        // overrides, isolates): each becomes a space. Their neighbours in the code chart
+        // (U+00A0, U+2027, U+202F, U+2065, U+206A) are plain text and stay.
+        {luxsend, RunEvent::RegistrationStep,
+         "a\xC2\x85" "b\xE2\x80\xA8" "c\xE2\x80\xA9" "d\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD\xE2\x80\xAE"
+         "e\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9" "f\xC2\x80\xC2\x9F"
+         "|\xC2\xA0\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA|",
+         prefix + "registro | a b c d     e    f  |\xC2\xA0\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA|\r\n"},
+        // A forged line as a hostile provider would write it: the journal keeps one line.
+        {luxsetup, RunEvent::RegistrationStep,
+         "falhou\xE2\x80\xA8" "2026-03-02 07:05:09 | luxsetup | relógio -- | pid 88 | registro | registro concluído",
+         "2026-03-02 07:05:09 | luxsetup | relógio -- | pid 88 | registro | falhou 2026-03-02 07:05:09 | luxsetup | "
+         "relógio -- | pid 88 | registro | registro concluído\r\n"},
         {luxsend, RunEvent::UnexpectedFailure, "", prefix + "falha inesperada | \r\n"},
     };
     for (const auto& c : cases) {
