@@ -74,7 +74,7 @@ private:
     std::intptr_t handle_;
 };
 
-// Folders, times and appending, for the run journal and the punch archive.
+// Folders and times, for the run journal and the punch archive.
 
 // Makes the folder `path` (its parent must exist); true when a folder of that name exists
 // afterwards, also when it was there before.
@@ -83,31 +83,5 @@ bool MakeFolder(const Path& path);
 // When the file `path` was last written, in the PC's local time; nothing when that cannot
 // be told (no such file, no access).
 std::optional<LocalTime> LastWriteTime(const Path& path);
-
-// A file opened for appending, created when missing, that other programs may read, append
-// to, rename and remove while it is open. Each Append is one write at the file's end. While
-// it is open it holds the file's append lock (taken by every AppendFile of that file), so
-// the size it tells stays true until its own write, and the lines of several programs never
-// split one another. Opening and locking wait a few tens of milliseconds at most for another
-// program; a file whose lock stays taken is written without it.
-class AppendFile {
-public:
-    explicit AppendFile(const Path& path);
-    ~AppendFile();
-    AppendFile(const AppendFile&) = delete;
-    AppendFile& operator=(const AppendFile&) = delete;
-
-    bool IsOpen() const;
-    // The file's size now; nothing when it cannot be told.
-    std::optional<std::uint64_t> Size() const;
-    // The file's last byte; nothing when it is empty or cannot be read.
-    std::optional<char> LastByte() const;
-    // Writes every byte at the end in one write; false when the file did not take them all.
-    bool Append(std::string_view bytes);
-
-private:
-    std::intptr_t handle_;
-    bool locked_ = false;
-};
 
 }  // namespace lux

@@ -1,7 +1,7 @@
 #include "run_journal.h"
 
-#include "file_replacement.h"
 #include "file_system.h"
+#include "journal_file.h"
 #include "numbers.h"
 
 #include <algorithm>
@@ -152,10 +152,10 @@ void RunJournal::Record(RunEvent event, std::string_view detail) noexcept {
 }
 
 void RunJournal::Append(std::string_view line) {
-    std::optional<std::uint64_t> size;
-    {
-        AppendFile journal(file_);
-        size = journal.Size();
+    // At most two files: the journal, and the new one after it was renamed to the older one.
+    for (bool rotated = false;; rotated = true) {
+        JournalFile journal(file_);
+        const std::optional<std::uint64_t> size = journal.Size();
         if (!size) return;
         if (*size == 0) {
             // A new journal: the byte order mark goes with its first line, in the same write.
@@ -166,21 +166,21 @@ void RunJournal::Append(std::string_view line) {
         // A power cut during an append may have left the journal's last line torn (part of
         // it, or zeros): this run's lines then begin after a line end of their own, so none
         // of them is glued to it.
-        std::string lead;
-        if (!lookedAtEnd_ && journal.LastByte() != '\n') lead = kLineEnd;
+        std::string bytes;
+        if (!lookedAtEnd_ && journal.LastByte() != '\n') bytes = kLineEnd;
         lookedAtEnd_ = true;
-        if (*size + lead.size() + line.size() <= kJournalCapBytes) {
-            journal.Append(lead + std::string(line));
+        bytes += line;
+        if (*size + bytes.size() <= kJournalCapBytes) {
+            journal.Append(bytes);
             return;
         }
+        // Full: the journal becomes the older one and a new one begins. A rename that cannot
+        // be done at once (a reader holds the file without delete sharing) is not waited for:
+        // the line goes to the full journal, up to the hard cap, past which it is dropped.
+        if (!rotated && journal.RenameTo(kOldJournalFileName)) continue;
+        if (*size + bytes.size() <= kJournalHardCapBytes) journal.Append(bytes);
+        return;
     }
-    // Full: the journal becomes the older one and a new one begins. When the rename fails
-    // (the file held without sharing), the line still goes to the full journal.
-    MoveFileOver(file_, oldFile_);
-    AppendFile journal(file_);
-    size = journal.Size();
-    if (!size) return;
-    journal.Append(*size == 0 ? std::string(kByteOrderMark) + std::string(line) : std::string(line));
 }
 
 }  // namespace lux

@@ -7,14 +7,18 @@
 // it is known and in luxsetup), the process id, the kind of event and its detail. The file is
 // UTF-8, begun with a byte order mark, and its lines end in CR LF, so Notepad on Windows 7
 // shows the accents. Each line is one append, so the lines of two programs writing at once
-// never split each other; a run's first line starts a line of its own even after a power
-// cut that tore the journal's last line. A line that would take the file past
-// kJournalCapBytes first renames it to luxorbita.log.1 (replacing the older one), so the
-// journal holds about 2 MiB at most.
+// never split each other (journal_file.h); a run's first line starts a line of its own even
+// after a power cut that tore the journal's last line. A line that would take the file past
+// kJournalCapBytes first renames it to luxorbita.log.1 (replacing the older one). When that
+// rename cannot be done at once (a log viewer holds the file without delete sharing), it is
+// not tried again for that line: the line goes to the full journal, and past
+// kJournalHardCapBytes lines are dropped until the rename succeeds again. So the journal
+// holds about 2 MiB, 5 MiB at most.
 //
 // The journal never changes a run: a file that cannot be opened or written (a read-only
-// folder, a full disk, a file held by another program) drops the line, without a wait
-// beyond a few milliseconds and without an exception.
+// folder, a full disk, a file held by another program, a journal name that is a link or
+// leads through one) drops the line, without a wait beyond a few tens of milliseconds and
+// without an exception.
 //
 // It writes each detail as it comes (line ends made into " / ", control characters into
 // spaces, and so the characters a reader may take for a line end or that reorder the text
@@ -39,6 +43,7 @@ namespace lux {
 inline constexpr std::string_view kJournalFileName = "luxorbita.log";
 inline constexpr std::string_view kOldJournalFileName = "luxorbita.log.1";
 inline constexpr std::uint64_t kJournalCapBytes = 1024 * 1024;
+inline constexpr std::uint64_t kJournalHardCapBytes = 4 * 1024 * 1024;
 inline constexpr std::size_t kMaxJournalDetailBytes = 4096;
 
 // What stamps a line besides its event.

@@ -2,7 +2,6 @@
 #include "file_system.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,7 +89,7 @@ bool OutputFile::Close() {
     return closed;
 }
 
-// Folders, write times and appending: mkdir, stat, O_APPEND.
+// Folders and write times: mkdir, stat.
 
 bool MakeFolder(const Path& path) {
     if (::mkdir(path.c_str(), 0777) == 0) return true;
@@ -103,57 +102,6 @@ std::optional<LocalTime> LastWriteTime(const Path& path) {
     std::tm parts{};
     if (!::localtime_r(&status.st_mtime, &parts)) return std::nullopt;
     return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
-}
-
-namespace {
-
-// The append lock, as the Windows form takes it: a few tries, then the write goes on without.
-bool TakeAppendLock(int descriptor) {
-    constexpr int kTries = 8;
-    for (int attempt = 1;; ++attempt) {
-        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) return true;
-        if (attempt == kTries) return false;
-        const timespec pause{0, 10'000'000};
-        ::nanosleep(&pause, nullptr);
-    }
-}
-
-}  // namespace
-
-AppendFile::AppendFile(const Path& path)
-    : handle_(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666)) {
-    if (IsOpen()) locked_ = TakeAppendLock(AsDescriptor(handle_));
-}
-
-AppendFile::~AppendFile() {
-    // Closing the file releases its lock.
-    if (IsOpen()) ::close(AsDescriptor(handle_));
-}
-
-bool AppendFile::IsOpen() const { return handle_ != kClosed; }
-
-std::optional<std::uint64_t> AppendFile::Size() const {
-    struct stat status {};
-    if (!IsOpen() || ::fstat(AsDescriptor(handle_), &status) != 0) return std::nullopt;
-    return static_cast<std::uint64_t>(status.st_size);
-}
-
-std::optional<char> AppendFile::LastByte() const {
-    const std::optional<std::uint64_t> size = Size();
-    if (!size || *size == 0) return std::nullopt;
-    char byte = 0;
-    if (::pread(AsDescriptor(handle_), &byte, 1, static_cast<off_t>(*size - 1)) != 1) return std::nullopt;
-    return byte;
-}
-
-bool AppendFile::Append(std::string_view bytes) {
-    if (!IsOpen()) return false;
-    // One write: with O_APPEND the kernel puts it whole at the end, between others' writes.
-    for (;;) {
-        const ssize_t written = ::write(AsDescriptor(handle_), bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        return written >= 0 && static_cast<std::size_t>(written) == bytes.size();
-    }
 }
 
 }  // namespace lux

@@ -128,7 +128,7 @@ bool OutputFile::Close() {
     return closed;
 }
 
-// Folders, write times and appending: CreateDirectoryW, GetFileAttributesExW, FILE_APPEND_DATA.
+// Folders and write times: CreateDirectoryW, GetFileAttributesExW.
 
 bool MakeFolder(const Path& path) {
     if (CreateDirectoryW(LongPathForm(path).c_str(), nullptr)) return true;
@@ -148,91 +148,6 @@ std::optional<LocalTime> LastWriteTime(const Path& path) {
         return std::nullopt;
     }
     return LocalTime{local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
-}
-
-namespace {
-
-constexpr int kAppendTries = 8;
-constexpr DWORD kAppendPauseMs = 10;
-
-// FILE_APPEND_DATA without FILE_WRITE_DATA: every write goes to the end of the file.
-// (FILE_READ_DATA is there for LockFileEx.) A file another program holds without sharing is
-// tried again for a few milliseconds, never longer.
-HANDLE OpenForAppending(const Path& path) {
-    const std::wstring name = LongPathForm(path);
-    for (int attempt = 1;; ++attempt) {
-        HANDLE handle = CreateFileW(name.c_str(), FILE_APPEND_DATA | FILE_READ_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle != INVALID_HANDLE_VALUE) return handle;
-        const DWORD error = GetLastError();
-        if (attempt == kAppendTries || (error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION)) {
-            return handle;
-        }
-        Sleep(kAppendPauseMs);
-    }
-}
-
-// The append lock: one byte at 4 GiB, far past any data, so it keeps out only the other
-// appenders, never a reader. Windows itself puts each append whole at the end; the lock
-// also makes a writer's look at the size and its write one step, and keeps the lines whole
-// where appends are not one step (Wine's are a look at the end, then a write).
-OVERLAPPED AppendLockPlace() {
-    OVERLAPPED place{};
-    place.OffsetHigh = 1;
-    return place;
-}
-
-bool TakeAppendLock(HANDLE handle) {
-    for (int attempt = 1;; ++attempt) {
-        OVERLAPPED place = AppendLockPlace();
-        if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place)) return true;
-        if (attempt == kAppendTries) return false;
-        Sleep(kAppendPauseMs);
-    }
-}
-
-}  // namespace
-
-AppendFile::AppendFile(const Path& path) : handle_(FromHandle(OpenForAppending(path))) {
-    if (IsOpen()) locked_ = TakeAppendLock(AsHandle(handle_));
-}
-
-AppendFile::~AppendFile() {
-    if (!IsOpen()) return;
-    if (locked_) {
-        OVERLAPPED place = AppendLockPlace();
-        UnlockFileEx(AsHandle(handle_), 0, 1, 0, &place);
-    }
-    CloseHandle(AsHandle(handle_));
-}
-
-bool AppendFile::IsOpen() const { return handle_ != kClosed; }
-
-std::optional<std::uint64_t> AppendFile::Size() const {
-    LARGE_INTEGER size{};
-    if (!IsOpen() || !GetFileSizeEx(AsHandle(handle_), &size)) return std::nullopt;
-    return static_cast<std::uint64_t>(size.QuadPart);
-}
-
-std::optional<char> AppendFile::LastByte() const {
-    const std::optional<std::uint64_t> size = Size();
-    if (!size || *size == 0) return std::nullopt;
-    // A read at a place of its own: the appends go to the end whatever the file pointer.
-    OVERLAPPED place{};
-    place.Offset = static_cast<DWORD>(*size - 1);
-    place.OffsetHigh = static_cast<DWORD>((*size - 1) >> 32);
-    char byte = 0;
-    DWORD read = 0;
-    if (!ReadFile(AsHandle(handle_), &byte, 1, &read, &place) || read != 1) return std::nullopt;
-    return byte;
-}
-
-bool AppendFile::Append(std::string_view bytes) {
-    if (!IsOpen() || bytes.size() > kLargestPiece) return false;
-    DWORD written = 0;
-    return WriteFile(AsHandle(handle_), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-           written == bytes.size();
 }
 
 }  // namespace lux

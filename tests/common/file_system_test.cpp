@@ -46,32 +46,5 @@ TEST(LastWriteTime, IsThePcsLocalTimeOfTheLastWrite) {
     EXPECT_EQ(LastWriteTime(folder.path()), std::nullopt) << "a folder is not a file";
 }
 
-TEST(AppendFile, CreatesOrAppendsAndTellsTheSize) {
-    test::TempFolder folder;
-    {
-        AppendFile file(folder / "log");
-        ASSERT_TRUE(file.IsOpen());
-        EXPECT_EQ(file.Size(), 0u);
-        EXPECT_TRUE(file.Append("one\r\n"));
-        EXPECT_EQ(file.Size(), 5u);
-    }
-    {
-        AppendFile file(folder / "log");
-        EXPECT_EQ(file.Size(), 5u);
-        EXPECT_TRUE(file.Append("two\r\n"));
-        // A reader, and a rename of the file while it is open, do not stop it.
-        EXPECT_EQ(test::ReadBytes(folder / "log"), "one\r\ntwo\r\n");
-        fs::rename(folder / "log", folder / "log.1");
-        EXPECT_TRUE(file.Append("three\r\n"));
-    }
-    EXPECT_EQ(test::ReadBytes(folder / "log.1"), "one\r\ntwo\r\nthree\r\n");
-
-    fs::create_directory(folder / "held");
-    AppendFile onFolder(folder / "held");
-    EXPECT_FALSE(onFolder.IsOpen());
-    EXPECT_EQ(onFolder.Size(), std::nullopt);
-    EXPECT_FALSE(onFolder.Append("x"));
-}
-
 }  // namespace
 }  // namespace lux

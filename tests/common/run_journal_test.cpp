@@ -1,4 +1,5 @@
 #include "run_journal.h"
+#include "support/journal_rotations.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace lux {
 namespace {
@@ -203,6 +208,62 @@ TEST_F(Journal, LinesOfTwoWritersAtOnceNeverSplit) {
     EXPECT_EQ(counts[0], kLinesEach);
     EXPECT_EQ(counts[1], kLinesEach);
 }
+
+TEST_F(Journal, TwoWritersAtTheCapRotateEachFullJournalOnce) {
+    // Each writer that finds the journal full renames it; one that waited for the lock of a
+    // file another writer has just renamed must not rename that writer's fresh journal over
+    // the older one it just made. A collector keeps each rotated file.
+    constexpr int kWriters = 2;
+    constexpr int kLinesEach = 1300;  // about 10 rotations
+    test::RotationCollector collector(folder.path());
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            for (int i = 1; i <= kLinesEach; ++i) {
+                RunJournal journal(Folder(), "luxsend", [] { return kMorning; }, static_cast<std::uint32_t>(w));
+                journal.Record(RunEvent::Warning, test::RotationDetail(w, i));
+            }
+        });
+    }
+    for (std::thread& writer : writers) writer.join();
+    test::CheckRotations(folder.path(), collector.Stop(), kWriters, kLinesEach, kJournalCapBytes);
+}
+
+#ifdef _WIN32
+TEST_F(Journal, AJournalHeldWithoutDeleteSharingGrowsToItsHardCapWithoutWaiting) {
+    // A log viewer keeps the full journal open without delete sharing: the rotation fails.
+    // No line waits for it: each goes to the full journal until the hard cap, and is dropped
+    // past it. Once the viewer lets go, the next line rotates as usual.
+    const std::string detail(3000, 'v');
+    const std::string line = JournalLine({now, "luxsend", std::nullopt, 1}, RunEvent::Warning, detail);
+    std::string full = kBom;
+    while (full.size() + line.size() <= kJournalCapBytes) full += line;
+    test::WriteBytes(folder / "luxorbita.log", full);
+    HANDLE viewer = CreateFileW((folder / "luxorbita.log").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(viewer, INVALID_HANDLE_VALUE);
+
+    const std::size_t linesToHardCap = (kJournalHardCapBytes - full.size()) / line.size();
+    RunJournal journal(Folder(), "luxsend", clock, 1);
+    const ULONGLONG start = GetTickCount64();
+    for (std::size_t i = 0; i < linesToHardCap + 20; ++i) journal.Record(RunEvent::Warning, detail);
+    const ULONGLONG took = GetTickCount64() - start;
+    const std::uintmax_t held = fs::file_size(folder / "luxorbita.log");
+    CloseHandle(viewer);
+
+    EXPECT_LT(took, 20000u) << "lines waited for the held journal";
+    EXPECT_EQ(held, full.size() + linesToHardCap * line.size());
+    EXPECT_LE(held, kJournalHardCapBytes);
+    EXPECT_FALSE(fs::exists(folder / "luxorbita.log.1"));
+    EXPECT_EQ(LinesOf(test::ReadBytes(folder / "luxorbita.log")).size() * line.size() + kBom.size(), held)
+        << "every line whole";
+
+    journal.Record(RunEvent::Warning, "after the viewer");
+    EXPECT_EQ(fs::file_size(folder / "luxorbita.log.1"), held);
+    EXPECT_NE(Bytes().find("after the viewer"), std::string::npos);
+    EXPECT_EQ(Bytes().substr(0, 3), kBom);
+}
+#endif
 
 TEST(RegistrationJournalFolder, IsTheHostsLuxOrbitaFolderOrTheHostFolder) {
     test::TempFolder host;

@@ -1,5 +1,5 @@
 // The seam's functions (KindOf, RemoveFile, RemoveFileFreeingName, InputFile, OutputFile,
-// MakeFolder, LastWriteTime, AppendFile, MoveFileOver) and the machine's (NowLocal,
+// MakeFolder, LastWriteTime, MoveFileOver) and the machine's (NowLocal,
 // CurrentProcessId) on the recording file system, and the file system itself.
 #include "recording_file_system.h"
 
@@ -241,37 +241,6 @@ bool MoveFileOver(const Path& source, const Path& target) { return Disk().MoveOv
 bool MakeFolder(const Path& path) { return Disk().MakeFolder(path.native()); }
 
 std::optional<LocalTime> LastWriteTime(const Path& path) { return Disk().LastWriteTime(path.native()); }
-
-// As the platforms do it: the file created when missing, each Append one write at its end,
-// nothing flushed. (The lock keeps other programs' appends out; the test has none.)
-AppendFile::AppendFile(const Path& path) : handle_(0) {
-    if (KindOf(path) == FileKind::Folder) return;
-    const int existing = Disk().OpenForReading(path.native());
-    handle_ = Open(existing != 0 ? existing : Disk().Create(path.native(), true));
-    locked_ = IsOpen();
-}
-
-AppendFile::~AppendFile() = default;
-bool AppendFile::IsOpen() const { return handle_ != 0; }
-
-std::optional<std::uint64_t> AppendFile::Size() const {
-    if (!IsOpen()) return std::nullopt;
-    return Disk().Size(Opened(handle_).file);
-}
-
-std::optional<char> AppendFile::LastByte() const {
-    const std::optional<std::uint64_t> size = Size();
-    if (!size || *size == 0) return std::nullopt;
-    char byte = 0;
-    if (Disk().Read(Opened(handle_).file, *size - 1, &byte, 1) != 1) return std::nullopt;
-    return byte;
-}
-
-bool AppendFile::Append(std::string_view bytes) {
-    if (!IsOpen()) return false;
-    if (!bytes.empty()) Disk().Write(Opened(handle_).file, bytes.data(), bytes.size());
-    return true;
-}
 
 LocalTime NowLocal() { return Disk().Now(); }
 std::uint32_t CurrentProcessId() { return Disk().ProcessId(); }

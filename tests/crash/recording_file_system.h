@@ -1,5 +1,5 @@
 // A file system held in memory that stands in for the platform's (file_system.h,
-// file_replacement.h) in the crash tests. It answers the program as a disk would and logs
+// file_replacement.h, journal_file.h) in the crash tests. It answers the program as a disk would and logs
 // every call that changes the disk, in the order the program made it; crash_states.h
 // replays prefixes of that log under the disk's rules.
 #pragma once
