@@ -77,6 +77,9 @@ public:
     // Runs `statement`, which takes effect at once (no transaction is held open).
     virtual DatabaseStatus Execute(const std::string& statement) = 0;
     virtual DatabaseStatus Close() = 0;
+    // Settings text (the Windows code page) as this connection's descriptions would carry
+    // it: UTF-8, the encoding of every failure's description. As it is, by default.
+    virtual std::string ProviderText(std::string_view settingsText) const { return std::string(settingsText); }
 };
 
 }  // namespace lux

@@ -32,6 +32,9 @@ struct DatabaseSettings {
     std::string ConnectionExtras;  // appended verbatim behind a ";" (the host's own settings)
     std::string DeadConnection;    // "conexao_morto": kept, not used by the registration
     std::string DateFormat;        // "formato_data": kept, not used by the registration
+    // Whether Server and ConnectionExtras came from "-x" lines (their clear texts are secrets).
+    bool ServerScrambled = false;
+    bool ConnectionExtrasScrambled = false;
 };
 
 inline constexpr std::string_view kDatabaseSettingsFileName = "dz_config.ini";

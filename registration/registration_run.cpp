@@ -182,11 +182,14 @@ namespace {
 // Reads the settings and opens the database. The settings' clear texts and the connection
 // string are wiped as soon as the database is open (or could not be): none of them lives on
 // while the registration shows its messages.
-bool OpenHostDatabase(const Path& directory, std::int16_t scrambleOffset,
-                      DatabaseConnection& connection, RunEvents& events) {
+// The secrets they hold are given to `secrets` first, which the run's texts from outside go
+// through from then on.
+bool OpenHostDatabase(const Path& directory, std::int16_t scrambleOffset, DatabaseConnection& connection,
+                      RunEvents& events, SecretScrubber& secrets) {
     std::optional<DatabaseSettings> settings = ReadDatabaseSettings(directory, scrambleOffset, events);
     if (!settings) return false;
     ConnectionString connectionString = BuildConnectionString(*settings, directory);
+    AddSecrets(secrets, *settings, connectionString, connection);
     std::string kind = "banco " + std::string(DatabaseKindName(settings->Kind));
     if (!connectionString.databaseFile.empty()) kind += ", arquivo " + PathText(connectionString.databaseFile);
     WipeSecrets(*settings);
@@ -208,9 +211,14 @@ bool Ended(RunEvents& events, const std::string& reason) {
 
 }  // namespace
 
-bool StartRegistration(const Path& directory, std::int16_t scrambleOffset,
-                       DatabaseConnection& connection, OperatorMessages& messages, RunEvents& events) {
-    if (!OpenHostDatabase(directory, scrambleOffset, connection, events)) return false;
+bool StartRegistration(const Path& directory, std::int16_t scrambleOffset, DatabaseConnection& connection,
+                       OperatorMessages& shownMessages, RunEvents& runEvents) {
+    // Every text of the run goes to the journal and to the operator scrubbed: the database's
+    // descriptions may quote the connection string.
+    SecretScrubber secrets;
+    ScrubbedEvents events(runEvents, secrets);
+    ScrubbedMessages messages(shownMessages, secrets);
+    if (!OpenHostDatabase(directory, scrambleOffset, connection, events, secrets)) return false;
 
     DatabaseResult<bool> hasConfigs = HasConfigsTable(connection);
     if (!hasConfigs) return Ended(events, "a lista de tabelas não pôde ser lida: " + hasConfigs.Error());

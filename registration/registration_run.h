@@ -18,7 +18,9 @@ namespace lux {
 // model row, close. The first failure outside RegisterDeviceModel ends the run without a
 // message and without another statement. True when the run reached its end (for the
 // program's exit code only; the operator is not told).
-// Each step's outcome, and the reason behind a silent end, goes to `events` (never a secret).
+// Each step's outcome, and the reason behind a silent end, goes to `events`, and every text
+// of the run to `events` and `messages` scrubbed of the secrets of the settings and of every
+// password attribute (secret_text.h): the database's descriptions may quote them.
 bool StartRegistration(const Path& directory, std::int16_t scrambleOffset,
                        DatabaseConnection& connection, OperatorMessages& messages, RunEvents& events);
 

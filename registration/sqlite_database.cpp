@@ -121,7 +121,9 @@ DatabaseStatus SqliteConnection::Open(const ConnectionString& connectionString) 
     const std::optional<std::string> provider = ConnectionProperty(connectionString.settingsText, "Provider");
     if (!provider) return DatabaseFailure{"A cadeia de conexão não informa o provedor."};
     if (!EqualIgnoringCase(*provider, "Microsoft.Jet.OLEDB.4.0")) {
-        return DatabaseFailure{"O provedor " + *provider + " não está instalado nesta máquina."};
+        // As some providers answer: the connection string they were given, quoted whole.
+        return DatabaseFailure{"O provedor " + *provider + " não está instalado nesta máquina. [" +
+                               connectionString.settingsText + "]"};
     }
     const std::string& file = connectionString.databaseFile.native();
     if (file.empty()) return DatabaseFailure{"A cadeia de conexão não informa o arquivo do banco de dados."};

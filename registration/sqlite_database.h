@@ -3,7 +3,9 @@
 // A Jet connection string ("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=<file>") opens
 // its database file as an SQLite database; the file must already exist, as Jet refuses a missing
 // database, so it is opened read-write and never created. The SQL Server and Oracle
-// providers report that they are not installed. Errors carry SQLite's own description.
+// providers report that they are not installed, quoting the connection string they were
+// given as some providers do, password included (luxsetup scrubs it). Errors carry SQLite's
+// own description.
 #pragma once
 
 #include "database_connection.h"

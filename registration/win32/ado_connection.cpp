@@ -269,4 +269,11 @@ DatabaseStatus AdoConnection::Execute(const std::string& statement) {
 
 DatabaseStatus AdoConnection::Close() { return Call(connection_, L"Close"); }
 
+std::string AdoConnection::ProviderText(std::string_view settingsText) const {
+    std::wstring wide = WideFromCodePage(settingsText);
+    std::string text = Utf8Text(wide);
+    SecureZeroMemory(wide.data(), wide.size() * sizeof(wchar_t));
+    return text;
+}
+
 }  // namespace lux

@@ -27,6 +27,9 @@ public:
     // Connection.Execute(statement, , -1); the recordset it returns is released unread
     DatabaseStatus Execute(const std::string& statement) override;
     DatabaseStatus Close() override;
+    // The settings text as the provider gets it (through the ANSI code page) and its
+    // descriptions come back (UTF-16, made UTF-8).
+    std::string ProviderText(std::string_view settingsText) const override;
 
 private:
     IDispatch* connection_ = nullptr;

@@ -25,6 +25,7 @@ class RecordingDatabase final : public DatabaseConnection {
 public:
     std::vector<std::string> log;
     std::string openFails;
+    bool openEchoes = false;
     std::vector<ColumnValue> tables = {ColumnValue{"equipamentos_modelos"}, ColumnValue{"configs"}};
     std::string tablesFail;
     std::map<std::string, ScriptedQuery> queries;          // query text -> its answer
@@ -32,7 +33,11 @@ public:
 
     DatabaseStatus Open(const ConnectionString& connectionString) override {
         log.push_back("open " + connectionString.settingsText + PathText(connectionString.databaseFile));
-        if (!openFails.empty()) return DatabaseFailure{openFails};
+        if (!openFails.empty()) {
+            // A provider that quotes the connection string it was given.
+            if (openEchoes) return DatabaseFailure{openFails + " [" + connectionString.settingsText + "]"};
+            return DatabaseFailure{openFails};
+        }
         return Succeeded();
     }
     DatabaseResult<std::unique_ptr<DatabaseRecordset>> OpenTables() override {

@@ -234,6 +234,64 @@ TEST(StartRegistration, EveryEndLeavesItsReasonAndNeverASecret) {
     }
 }
 
+// A provider whose descriptions quote the connection string, password and all, when the
+// connection fails and in the "Erro: " of a model step: the journal and the operator get the
+// description with every secret as "***", for a clear password and a scrambled one.
+TEST(StartRegistration, AProvidersEchoOfTheConnectionStringReachesNoOneWithItsSecrets) {
+    const std::string clearPassword = "Segredo-Claro-123";
+    const std::string scrambledPassword = "Oculta-Decifrada-456";
+    const std::string scrambledExtras = "User ID=ponto;Pwd='" + scrambledPassword + "'";
+    const struct {
+        const char* name;
+        std::string settings;
+        std::string echoed;  // the failed connection's description as journaled
+        std::string error;   // the model step's message
+    } cases[] = {
+        // The clear password's value runs to the end of the text, which has no ';' after it.
+        {"a clear password", "tipo_banco: sql server\r\nservidor: srv\r\nconexao: User ID=sa;Password=" + clearPassword,
+         "[Provider=SQLOLEDB.1;Initial Catalog=;Data Source=srv;User ID=sa;Password=***",
+         "Erro: Permissão negada [Password=***;Pwd=***;User ID=ponto;Pwd=***]"},
+        // The scrambled values go whole: the server, and the properties with their password.
+        {"a scrambled password", "tipo_banco: oracle\r\nservidor-x: " + Scrambled("ora-srv") +
+                                     "\r\nconexao-x: " + Scrambled(scrambledExtras),
+         "[Provider=OraOLEDB.Oracle.1;Persist Security Info=True;Data Source=***;***]",
+         "Erro: Permissão negada [Password=***;Pwd=***;***]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool connectionFails : {true, false}) {
+            test::TempFolder folder;
+            test::WriteBytes(folder / "dz_config.ini", c.settings + "\r\n");
+            test::RecordingDatabase db = Host({});
+            const std::string provider = "Invalid connection string attribute";
+            if (connectionFails) {
+                db.openFails = provider;
+                db.openEchoes = true;
+            } else {
+                db.failingStatements[kTextMode] =
+                    "Permissão negada [Password=" + clearPassword + ";Pwd=" + scrambledPassword + ";" + scrambledExtras + "]";
+            }
+            test::RecordingMessages messages;
+            test::RecordingEvents events;
+            ReportedMessages reported(messages, events);
+            (void)StartRegistration(folder.path(), 0, db, reported, events);
+            if (connectionFails) {
+                const std::vector<std::string> steps = events.Details(RunEvent::RegistrationStep);
+                ASSERT_FALSE(steps.empty());
+                EXPECT_NE(steps.back().find("a conexão não pôde ser aberta: " + provider + " " + c.echoed),
+                          std::string::npos) << steps.back();
+            } else {
+                EXPECT_EQ(messages.errors, std::vector<std::string>{c.error});
+                EXPECT_TRUE(events.Mentions(c.error));
+            }
+            for (const std::string& secret : {clearPassword, scrambledPassword, std::string("ora-srv")}) {
+                EXPECT_FALSE(events.Mentions(secret)) << secret;
+                for (const std::string& shown : messages.errors) EXPECT_EQ(shown.find(secret), std::string::npos);
+            }
+        }
+    }
+}
+
 TEST(StartRegistration, SettingsThatCannotBeReadEndTheRunBeforeTheConnection) {
     test::TempFolder folder;
     test::WriteBytes(folder / "dz_config.ini", "tipo_banco: sql server\r\nservidor-x: 1x2\r\n");

@@ -168,6 +168,38 @@ TEST(SqliteRegistration, UnreachableDatabaseEndsSilentlyAndCreatesNothing) {
     }
 }
 
+TEST(SqliteRegistration, AProviderThatQuotesTheConnectionStringLeavesNoPasswordInTheJournal) {
+    // The stand-in's SQL Server and Oracle answer with the connection string they were given.
+    const std::string clear = "Segredo-Claro-123";
+    const std::string scrambled = "Oculta-Decifrada-456";
+    std::string digits;  // "Password=<scrambled>" as a "-x" value with the offset 0
+    for (const unsigned char c : "User ID=ponto;Password=" + scrambled) {
+        const std::string code = std::to_string(c);
+        digits += std::string(3 - code.size(), '0') + code;
+    }
+    const struct {
+        const char* name;
+        std::string settings;
+    } cases[] = {
+        {"a clear password", "tipo_banco: sql server\r\nservidor: srv\r\nconexao: User ID=sa;PWD=" + clear + "\r\n"},
+        {"a scrambled password", "tipo_banco: oracle\r\nservidor: srv\r\nconexao-x: " + digits + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        test::WriteBytes(folder / "dz_config.ini", c.settings);
+        test::RecordingMessages messages;
+        test::RecordingEvents events;
+        SqliteConnection connection;
+        EXPECT_FALSE(StartRegistration(folder.path(), 0, connection, messages, events));
+        EXPECT_TRUE(events.Mentions("não está instalado nesta máquina. [Provider=")) << "the provider quoted nothing";
+        EXPECT_TRUE(events.Mentions("***"));
+        EXPECT_FALSE(events.Mentions(clear));
+        EXPECT_FALSE(events.Mentions(scrambled));
+        EXPECT_FALSE(events.Mentions("ponto"));
+    }
+}
+
 TEST(SqliteRegistration, AFileThatIsNoDatabaseIsLeftAlone) {
     test::TempFolder folder;
     test::WriteBytes(folder / "halvent.mdb", "Standard Jet DB, not SQLite");
