@@ -24,8 +24,10 @@ namespace lux::test {
 // The detail of line `number` of writer `writer`: about 4 KB, so a rotation comes every
 // 250 lines or so.
 inline std::string RotationDetail(int writer, int number) {
-    std::string detail = "w" + std::to_string(writer) + ":" + std::to_string(number) + ":";
-    return detail + std::string(4000 - detail.size(), static_cast<char>('a' + writer));
+    std::string detail = "w";
+    detail.append(std::to_string(writer)).append(":").append(std::to_string(number)).append(":");
+    detail.resize(4000, static_cast<char>('a' + writer));
+    return detail;
 }
 
 class RotationCollector {

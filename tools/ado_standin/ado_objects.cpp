@@ -69,6 +69,9 @@ protected:
             if (open_) return ObjectOpen(source);
             const Fixture* fixture = TheFixture();
             if (!fixture) return ProviderNotFound(source);
+            if (fixture->openFailure && fixture->openEchoes) {
+                return ProviderFailure(*fixture->openFailure + L" [" + arguments.Text(0) + L"]");
+            }
             if (fixture->openFailure) return ProviderFailure(*fixture->openFailure);
             open_ = true;
             return std::nullopt;

@@ -51,8 +51,9 @@ Fixture ParseFixture(const std::wstring& content) {
         const std::wstring& kind = f[0];
         if (kind == L"table" && f.size() >= 2) {
             fixture.tables.push_back(f[1]);
-        } else if (kind == L"open-fails" && f.size() >= 2) {
+        } else if ((kind == L"open-fails" || kind == L"open-echoes") && f.size() >= 2) {
             fixture.openFailure = f[1];
+            fixture.openEchoes = kind == L"open-echoes";
         } else if (kind == L"query" && f.size() >= 2) {
             current = &fixture.queries[f[1]];
             current->columns.assign(f.begin() + 2, f.end());

@@ -6,6 +6,9 @@
 // The fixture is UTF-8 text, one entry a line, fields separated by tabs:
 //   table         <name>                                listed by OpenSchema(adSchemaTables)
 //   open-fails    <description>                         Connection.Open raises it
+//   open-echoes   <description>                         Connection.Open raises it followed by
+//                                                       " [<the connection string>]", as a provider
+//                                                       that quotes what it was given
 //   query         <text>  <column>...                   a query's answer; its rows follow
 //   row           <value>...                            one row of the query above
 //   query-fails   <text>  <description>                 Recordset.Open of <text> raises it
@@ -38,6 +41,7 @@ struct QueryAnswer {
 struct Fixture {
     std::vector<std::wstring> tables;
     std::optional<std::wstring> openFailure;
+    bool openEchoes = false;  // the failure quotes the connection string
     std::map<std::wstring, QueryAnswer> queries;
     std::map<std::wstring, std::wstring> executeFailures;
 };

@@ -197,5 +197,61 @@ TEST(LuxsetupJournal, EachSilentEndLeavesItsReasonAndNeverThePassword) {
     }
 }
 
+// A provider that quotes the connection string it was given when the connection fails, and
+// a model step whose description carries the password: luxsetup journals and shows them
+// with the password as "***", for a password in clear and one scrambled, with characters of
+// the Windows code page (the settings file's bytes) that reach the provider as UTF-16.
+TEST(LuxsetupJournal, AProviderThatEchoesTheConnectionStringLeavesNoPasswordBehind) {
+    const std::wstring password = L"Cofre-Sigiloso-\u00e7\u00e3o-4417";
+    const std::wstring extras = L"User ID=ponto_adm;Password=" + password;
+    const std::string extrasBytes = CodePageBytes(extras);
+    const std::string refused = "Invalid connection string attribute";
+    const std::wstring denied = L"Permiss\u00e3o negada [" + extras + L"]";
+    const struct {
+        const char* name;
+        std::string settings;
+        std::string journaled;  // the failed connection's line, after "a conexão não pôde ser aberta: "
+        std::string error;      // the model step's box
+    } cases[] = {
+        {"a password in clear", "tipo_banco: sql server\r\nservidor: servidor-ponto\r\nconexao: " + extrasBytes + "\r\n",
+         refused + " [Provider=SQLOLEDB.1;Initial Catalog=quadrivel;Data Source=servidor-ponto;User ID=ponto_adm;"
+                   "Password=***",
+         "Erro: Permissão negada [User ID=ponto_adm;Password=***"},
+        {"a scrambled password", "tipo_banco: sql server\r\nservidor: servidor-ponto\r\nconexao-x: " +
+                                     Scrambled(extrasBytes) + "\r\n",
+         refused + " [Provider=SQLOLEDB.1;Initial Catalog=quadrivel;Data Source=servidor-ponto;***]",
+         "Erro: Permissão negada [***]"},
+    };
+    for (const auto& c : cases) {
+        for (const bool connectionFails : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (connectionFails ? ", the connection refused" : ", a model step refused"));
+            AdoStandinFolder standin;
+            standin.WriteFixture(connectionFails ? Fixture({L"open-echoes\t" + WideText(refused)})
+                                                 : Fixture({L"execute-fails\t" + kTextModeUpdate + L"\t" + denied}));
+            Host host(c.settings, true);
+            const SetupRun run = RunLuxsetup(host.folder);
+            const std::string bytes = test::ReadBytes(host.folder / "LuxOrbita" / "luxorbita.log");
+            const Journal journal = ParseJournal(bytes);
+            if (connectionFails) {
+                EXPECT_EQ(run.exitCode, 1u);
+                const std::vector<std::string> details = journal.Details("registro");
+                EXPECT_NE(std::find(details.begin(), details.end(),
+                                    "banco sql server: a conexão não pôde ser aberta: " + c.journaled),
+                          details.end())
+                    << bytes.substr(3);
+            } else {
+                EXPECT_EQ(run.messages, std::vector<std::string>{c.error});
+                const std::vector<std::string> shown = journal.Details("mensagem");
+                EXPECT_NE(std::find(shown.begin(), shown.end(), c.error), shown.end()) << bytes.substr(3);
+            }
+            for (const std::string& secret : {Utf8Text(password), std::string("Cofre-Sigiloso"),
+                                              CodePageBytes(password), Scrambled(CodePageBytes(password))}) {
+                EXPECT_EQ(bytes.find(secret), std::string::npos) << "the journal holds \"" << secret << "\"";
+                for (const std::string& message : run.messages) EXPECT_EQ(message.find(secret), std::string::npos);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lux::e2e
