@@ -23,6 +23,7 @@ enum class RunEvent {
     PortStored,         // luxport stored a clock's port
     RegistrationStep,   // a step of luxsetup's registration and its outcome
     Collected,          // a collection's punch file: its receipt and where it was archived
+    FolderLock,         // luxsend.lock: a wait for it (start, each minute, end), or why it is unusable
     Warning,            // something a support person should look at; never shown
     UnexpectedFailure,  // a failure no rule foresaw: what could be told of it
 };

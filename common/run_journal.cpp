@@ -72,6 +72,7 @@ std::string_view JournalEventName(RunEvent event) {
         case RunEvent::PortStored: return "porta gravada";
         case RunEvent::RegistrationStep: return "registro";
         case RunEvent::Collected: return "coleta";
+        case RunEvent::FolderLock: return "trava";
         case RunEvent::Warning: return "aviso";
         case RunEvent::UnexpectedFailure: return "falha inesperada";
     }

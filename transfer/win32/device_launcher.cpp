@@ -59,7 +59,7 @@ DeviceLauncher::~DeviceLauncher() {
 }
 
 bool DeviceLauncher::HoldFolder() {
-    lock_.emplace(appDirectory_);
+    lock_.emplace(appDirectory_, events_);
     return true;
 }
 
@@ -117,7 +117,8 @@ DeviceRunReport DeviceLauncher::WaitForEnd() {
 }
 
 std::optional<DeviceRunReport> RunDeviceProgram(const StationContext& context, std::string_view deviceSwitch) {
-    DeviceLauncher launcher(context.AppDirectory);
+    NoRunEvents events;  // no lock is taken
+    DeviceLauncher launcher(context.AppDirectory, events);
     if (launcher.Start(DeviceProgramPath(context), deviceSwitch) != DeviceStart::Started) return std::nullopt;
     return launcher.WaitForEnd();
 }

@@ -23,7 +23,8 @@ namespace lux {
 
 class DeviceLauncher : public DeviceHost {
 public:
-    explicit DeviceLauncher(const Path& appDirectory) : appDirectory_(appDirectory) {}
+    // `events` is told of the folder's lock: a wait for it, a lock file that cannot be used.
+    DeviceLauncher(const Path& appDirectory, RunEvents& events) : appDirectory_(appDirectory), events_(events) {}
     ~DeviceLauncher() override;
     DeviceLauncher(const DeviceLauncher&) = delete;
     DeviceLauncher& operator=(const DeviceLauncher&) = delete;
@@ -38,6 +39,7 @@ private:
     void Started(HANDLE process);
 
     Path appDirectory_;
+    RunEvents& events_;
     std::optional<DeviceRunLock> lock_;
     HANDLE process_ = nullptr;
 };

@@ -31,7 +31,7 @@ namespace {
 
 // The collection: one device session with /b; its message, if any, once the folder is free.
 int RunReceiveMode(const StationContext& context, OperatorMessages& messages, RunEvents& events) {
-    DeviceLauncher launcher(context.AppDirectory);
+    DeviceLauncher launcher(context.AppDirectory, events);
     const DeviceSessionResult session = RunDeviceSession(context, DeviceRunMode::Receive, "/b", launcher, events);
     if (!session.failure) return 0;
     messages.ShowError(*session.failure);

@@ -115,7 +115,8 @@ void ReleaseResources(SendWindow& form) {
 // lock starts no run.
 class LinkDeviceHost : public DeviceLauncher {
 public:
-    explicit LinkDeviceHost(const SendWindow& form) : DeviceLauncher(form.context.AppDirectory), form_(form) {}
+    explicit LinkDeviceHost(const SendWindow& form)
+        : DeviceLauncher(form.context.AppDirectory, form.events), form_(form) {}
     bool HoldFolder() override {
         DeviceLauncher::HoldFolder();
         if (form_.frmENVIA) return true;

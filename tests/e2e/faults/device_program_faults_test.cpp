@@ -268,6 +268,10 @@ TEST(DeviceProgramFaults, ALockFileHeldElsewhereKeepsTheCollectionWaitingUntilIt
     EXPECT_TRUE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer))
         << "luxsend stopped answering while it waited";
     EXPECT_FALSE(collect->HasExited());
+    // The wait is in the journal from its start: a support person can tell why nothing ran.
+    const std::string waiting = "| trava | luxsend.lock em uso por outro programa: aguardando\r\n";
+    EXPECT_NE(test::ReadBytes(host / "luxorbita.log").find(waiting), std::string::npos)
+        << test::ReadBytes(host / "luxorbita.log");
 
     const ULONGLONG released = GetTickCount64();
     CloseHandle(held);
@@ -279,6 +283,29 @@ TEST(DeviceProgramFaults, ALockFileHeldElsewhereKeepsTheCollectionWaitingUntilIt
     ASSERT_TRUE(collect->WaitForExit(10000));
     EXPECT_EQ(collect->ExitCode(), 0u);
     EXPECT_EQ(test::ReadBytes(host / "bat_sai.txt"), simulator::kPunches);
+    const std::string journal = test::ReadBytes(host / "luxorbita.log");
+    const std::size_t freed = journal.find("| trava | luxsend.lock liberado após ");
+    EXPECT_GT(freed, journal.find(waiting)) << journal;
+    EXPECT_LT(freed, journal.find("| Luxorbita iniciado |")) << journal;
+}
+
+TEST(DeviceProgramFaults, ALockFileThatCannotBeOpenedLetsTheRunGoAheadAndIsJournaled) {
+    // A folder named luxsend.lock (a technician's copy gone wrong, a hostile site): the lock
+    // cannot be had, the collection runs without it, and the journal says so.
+    FaultyHost host;
+    const fs::path folder = host.folder().path();
+    SetSimulatorBehaviour(folder, SimulatorBehaviour::Window, 1);
+    fs::create_directory(host / "luxsend.lock");
+
+    auto collect = host.Start(L"3 R");
+    ASSERT_TRUE(collect->WaitForExit(30000));
+    EXPECT_EQ(collect->ExitCode(), 0u);
+    EXPECT_EQ(test::ReadBytes(host / "bat_sai.txt"), simulator::kPunches);
+    const std::string journal = test::ReadBytes(host / "luxorbita.log");
+    const std::size_t told = journal.find("| trava | luxsend.lock não pôde ser aberto (erro 5");
+    EXPECT_NE(told, std::string::npos) << journal;
+    EXPECT_NE(journal.find("): o Luxorbita roda sem a trava da pasta\r\n", told), std::string::npos) << journal;
+    EXPECT_LT(told, journal.find("| Luxorbita iniciado |")) << journal;
 }
 
 }  // namespace
