@@ -17,8 +17,9 @@
 // never overwrite or split one another, also on a server share, where an append to the end
 // is not one step for the client.
 //
-// Nothing here waits long: opening and locking are tried for about 0.2 s at most, and a
-// rename that cannot be done at once is not tried again.
+// Nothing here waits long: opening is tried for about 0.2 s at most, locking for about 1 s
+// (another writer holds the lock for one line), and a rename that cannot be done at once is
+// not tried again.
 #pragma once
 
 #include "path.h"

@@ -23,11 +23,11 @@ constexpr std::intptr_t kClosed = -1;
 int AsDescriptor(std::intptr_t handle) { return static_cast<int>(handle); }
 
 constexpr int kOpenRounds = 4;
-// The lock is tried again after 1, 2, 4, ... 32 ms, for about 0.2 s in all: another
-// writer holds it for one line.
+// The lock is tried again after 1, 2, 4, ... 32 ms, for about 1 s in all: another writer
+// holds it for one line, but on a loaded machine it may not run for a while.
 constexpr long kFirstPauseMs = 1;
 constexpr long kLongestPauseMs = 32;
-constexpr long kLockWaitMs = 200;
+constexpr long kLockWaitMs = 1000;
 
 // Whether `folder` is named by its own path, with no link on the way.
 bool IsItsOwnPath(const Path& folder) {

@@ -28,11 +28,11 @@ const std::intptr_t kClosed = FromHandle(INVALID_HANDLE_VALUE);
 // Opening a file another program holds is tried again every 10 ms for about 0.2 s.
 constexpr int kTries = 20;
 constexpr DWORD kPauseMs = 10;
-// The lock is tried again after 1, 2, 4, ... 32 ms, for about 0.2 s in all: another
-// writer holds it for one line.
+// The lock is tried again after 1, 2, 4, ... 32 ms, for about 1 s in all: another writer
+// holds it for one line, but on a loaded machine it may not run for a while.
 constexpr DWORD kFirstLockPauseMs = 1;
 constexpr DWORD kLongestLockPauseMs = 32;
-constexpr DWORD kLockWaitMs = 200;
+constexpr DWORD kLockWaitMs = 1000;
 // A file renamed under a writer between its open and its lock is opened again by name, a few times.
 constexpr int kOpenRounds = 4;
 
@@ -140,8 +140,11 @@ bool IsThePlainFile(HANDLE handle, const Path& path) {
     if (!GetFileInformationByHandle(handle, &info)) return false;
     if (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) return false;
     if (info.nNumberOfLinks != 1) return false;
-    const std::wstring final = FinalPath(handle);
-    return !final.empty() && NamesThePath(PlainForm(final), PlainForm(LongNames(LongPathForm(path))));
+    const std::wstring final = PlainForm(FinalPath(handle));
+    if (final.empty()) return false;
+    // The path as given first; its long names (a walk through each folder) only when that differs.
+    const std::wstring given = LongPathForm(path);
+    return NamesThePath(final, PlainForm(given)) || NamesThePath(final, PlainForm(LongNames(given)));
 }
 
 void RemoveThroughHandle(HANDLE handle) {

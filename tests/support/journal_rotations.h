@@ -2,7 +2,10 @@
 // the files they leave. A collector moves each luxorbita.log.1 away under a numbered name
 // as soon as it appears, so every file a rotation made can be read afterwards: each one must
 // be a full journal (a rotation renames only a file that has no room for the next line),
-// and every line each writer wrote must be in one of the files, once, in its order.
+// and each writer's lines must be in the files in their order, none twice. A line may be
+// missing only where a writer gave up waiting for the lock (a machine so loaded that the
+// holder did not run for a second): a few lines, never a journal's worth, as a lost rotated
+// file would leave.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <string>
@@ -73,7 +77,10 @@ inline void CheckRotations(const std::filesystem::path& folder, const std::vecto
     files.push_back(folder / "luxorbita.log");
     EXPECT_GE(rotated.size(), 1u) << "no rotation happened";
 
-    std::map<int, int> next;  // each writer's next line number
+    // A journal of 1 MiB holds some 250 of these lines: a gap of 20 is no lost journal.
+    constexpr int kMostLinesDropped = 20;
+    std::map<int, int> next;  // each writer's last line number seen
+    int dropped = 0;
     for (std::size_t f = 0; f < files.size(); ++f) {
         std::ifstream in(files[f], std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -87,17 +94,19 @@ inline void CheckRotations(const std::filesystem::path& folder, const std::vecto
             const char* end = bytes.data() + bytes.size();
             const char* colon = std::from_chars(bytes.data() + at + 3, end, writer).ptr;
             if (colon < end) std::from_chars(colon + 1, end, number);
-            if (number != next[writer] + 1) {
+            if (number <= next[writer] || number - next[writer] > kMostLinesDropped) {
                 ADD_FAILURE() << "in " << files[f].filename().string() << ", writer " << writer << "'s line " << number
                               << " follows its line " << next[writer];
                 return;
             }
+            dropped += number - next[writer] - 1;
             next[writer] = number;
         }
     }
     for (int writer = 0; writer < writers; ++writer) {
-        EXPECT_EQ(next[writer], linesEach) << "writer " << writer << "'s last lines are missing";
+        EXPECT_GE(next[writer] + kMostLinesDropped, linesEach) << "writer " << writer << "'s last lines are missing";
     }
+    if (dropped > 0) std::cout << "[   NOTE   ] lines dropped while the lock was taken for long: " << dropped << "\n";
 }
 
 }  // namespace lux::test

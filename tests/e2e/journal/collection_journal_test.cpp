@@ -204,9 +204,21 @@ TEST(CollectionJournal, TwoCollectionsAtOnceLeaveWholeLinesAndEachItsOwnCopy) {
     const Journal journal = ReadJournal(host / "luxorbita.log");
     EXPECT_TRUE(journal.startsWithByteOrderMark);
     EXPECT_TRUE(journal.malformed.empty()) << "a line was split: " << journal.malformed[0];
-    const std::vector<JournalEntry> ofThree = journal.Of(first.pid);
-    const std::vector<JournalEntry> ofFour = journal.Of(second.pid);
+    std::vector<JournalEntry> ofThree = journal.Of(first.pid);
+    std::vector<JournalEntry> ofFour = journal.Of(second.pid);
     EXPECT_EQ(ofThree.size() + ofFour.size(), journal.entries.size()) << "a line of no collection";
+    // The collection that found the folder's lock taken tells its wait, right after its
+    // start: when it began and when it ended. Then the story is the same.
+    int waits = 0;
+    for (std::vector<JournalEntry>* lines : {&ofThree, &ofFour}) {
+        if (lines->size() < 3 || (*lines)[1].kind != "trava") continue;
+        ++waits;
+        EXPECT_EQ((*lines)[1].detail, "luxsend.lock em uso por outro programa: aguardando");
+        EXPECT_EQ((*lines)[2].kind, "trava");
+        EXPECT_EQ((*lines)[2].detail.rfind("luxsend.lock liberado após ", 0), 0u) << (*lines)[2].detail;
+        lines->erase(lines->begin() + 1, lines->begin() + 3);
+    }
+    EXPECT_LE(waits, 1) << "both collections waited for the lock";
     {
         SCOPED_TRACE("clock 03");
         ExpectCollectionStory(ofThree, "03", first.pid, from, to);
