@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -245,13 +246,16 @@ TEST_F(Journal, AJournalHeldWithoutDeleteSharingGrowsToItsHardCapWithoutWaiting)
 
     const std::size_t linesToHardCap = (kJournalHardCapBytes - full.size()) / line.size();
     RunJournal journal(Folder(), "luxsend", clock, 1);
-    const ULONGLONG start = GetTickCount64();
-    for (std::size_t i = 0; i < linesToHardCap + 20; ++i) journal.Record(RunEvent::Warning, detail);
-    const ULONGLONG took = GetTickCount64() - start;
+    ULONGLONG longest = 0;  // the longest line: a retried rename took 2 s for each one
+    for (std::size_t i = 0; i < linesToHardCap + 20; ++i) {
+        const ULONGLONG start = GetTickCount64();
+        journal.Record(RunEvent::Warning, detail);
+        longest = std::max(longest, GetTickCount64() - start);
+    }
     const std::uintmax_t held = fs::file_size(folder / "luxorbita.log");
     CloseHandle(viewer);
 
-    EXPECT_LT(took, 20000u) << "lines waited for the held journal";
+    EXPECT_LT(longest, 1000u) << "a line waited for the held journal";
     EXPECT_EQ(held, full.size() + linesToHardCap * line.size());
     EXPECT_LE(held, kJournalHardCapBytes);
     EXPECT_FALSE(fs::exists(folder / "luxorbita.log.1"));
