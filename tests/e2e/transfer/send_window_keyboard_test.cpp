@@ -12,14 +12,17 @@
 #include "program_run.h"
 #include "send_actions.h"
 #include "support/test_files.h"
+#include "wide_text.h"
 #include "window_probe.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -401,6 +404,52 @@ TEST_F(SendWindowKeyboard, TheFocusRectangleShowsOnlyOnceAKeyHasBeenPressed) {
     WaitUntil([&] { return (fault = FocusOnlyAround(reference, SettledPicture(), links_[0].rect)).empty(); },
               kActionTimeout);
     EXPECT_EQ(fault, "");
+}
+
+// What a screen reader learns of a link through Active Accessibility: its name and state.
+// (Its role is the system's for a static label: a client area under Wine, static text on
+// Windows; neither is checked.)
+struct AccessibleLink {
+    std::wstring name;
+    long state = 0;
+};
+
+std::optional<AccessibleLink> ReadAccessibleLink(HWND link) {
+    IAccessible* accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(link, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                          reinterpret_cast<void**>(&accessible))) ||
+        !accessible) {
+        return std::nullopt;
+    }
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    AccessibleLink read;
+    BSTR name = nullptr;
+    if (SUCCEEDED(accessible->get_accName(self, &name)) && name) read.name = name;
+    SysFreeString(name);
+    VARIANT value{};
+    if (SUCCEEDED(accessible->get_accState(self, &value)) && value.vt == VT_I4) read.state = value.lVal;
+    VariantClear(&value);
+    accessible->Release();
+    return read;
+}
+
+// A screen reader follows the focus: each link Tab reaches is read by its caption.
+TEST_F(SendWindowKeyboard, AScreenReaderReadsEachLinksCaptionAndFindsItFocusable) {
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    ASSERT_TRUE(Open());
+    for (int i = 0; i < kLinkCount; ++i) {
+        SCOPED_TRACE(std::string(kSendActions[i].control));
+        ASSERT_TRUE(Press(VK_TAB));
+        ASSERT_TRUE(WaitForFocus(i));
+        const std::optional<AccessibleLink> link = ReadAccessibleLink(links_[i].handle);
+        ASSERT_TRUE(link);
+        EXPECT_EQ(link->name, lux::WideText(kSendActions[i].caption));
+        EXPECT_TRUE(link->state & STATE_SYSTEM_FOCUSABLE);
+        EXPECT_TRUE(link->state & STATE_SYSTEM_FOCUSED);
+    }
+    CoUninitialize();
 }
 
 }  // namespace
