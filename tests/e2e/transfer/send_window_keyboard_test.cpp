@@ -415,8 +415,9 @@ struct AccessibleLink {
 };
 
 std::optional<AccessibleLink> ReadAccessibleLink(HWND link) {
+    // __uuidof: IID_IAccessible from the import library reads as another GUID in the 64-bit build.
     IAccessible* accessible = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(link, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+    if (FAILED(AccessibleObjectFromWindow(link, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
                                           reinterpret_cast<void**>(&accessible))) ||
         !accessible) {
         return std::nullopt;
