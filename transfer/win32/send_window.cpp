@@ -361,7 +361,9 @@ bool CreateControls(SendWindow& form) {
         // SS_NOTIFY: a click raises STN_CLICKED; WS_TABSTOP: Tab stops at each link.
         HWND link = CreateLabel(form.frmENVIA, instance, LinkId(i), kSendActions[i].caption, kSendActions[i].place,
                                 form.linkFont, SS_NOTIFY | WS_TABSTOP, form.dpi);
-        if (link) SetWindowLongPtrW(link, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&GuardedWindowProc<HandleLinkMessage>));
+        if (link) {
+            SetWindowLongPtrW(link, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&GuardedWindowProc<HandleLinkMessage>));
+        }
         form.links[i] = link;
         created = created && link;
     }

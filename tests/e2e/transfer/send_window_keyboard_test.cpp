@@ -6,9 +6,9 @@
 // a run open with its own "Luxorbita" window where it presses keys during the run. The
 // focus is read with GetGUIThreadInfo, the window's picture from the screen.
 #include "device_simulator_control.h"
+#include "e2e/journal/journal_reading.h"
 #include "held_device_run.h"
 #include "host_folder.h"
-#include "e2e/journal/journal_reading.h"
 #include "program_run.h"
 #include "send_actions.h"
 #include "support/test_files.h"
@@ -45,7 +45,9 @@ struct Picture {
     COLORREF At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
-bool Inside(const RECT& rect, int x, int y) { return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom; }
+bool Inside(const RECT& rect, int x, int y) {
+    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+}
 
 // What is wrong with `now` as the picture of the window with the focus rectangle drawn
 // around `link` (client coordinates) and nothing else changed from `reference`; "" when
@@ -110,10 +112,8 @@ protected:
         run_ = std::make_unique<ProgramRun>(luxsend_, L"3");
         if (!run_->Started()) return false;
         form_ = WaitForTopWindow(kSendCaption, kStartTimeout);
-        if (!form_ || !WaitUntil([&] { return IsWindowVisible(form_) && ChildControls(form_).size() == kSendActionCount + 1; },
-                                 kStartTimeout)) {
-            return false;
-        }
+        const auto shown = [&] { return IsWindowVisible(form_) && ChildControls(form_).size() == kSendActionCount + 1; };
+        if (!form_ || !WaitUntil(shown, kStartTimeout)) return false;
         DWORD owner = 0;
         GetWindowThreadProcessId(form_, &owner);
         if (owner != run_->ProcessId()) return false;
@@ -392,8 +392,8 @@ TEST_F(SendWindowKeyboard, TheFocusRectangleShowsOnlyOnceAKeyHasBeenPressed) {
         ASSERT_TRUE(Press(step.key, step.shift));
         ASSERT_TRUE(WaitForFocus(step.focused));
         std::string fault;
-        WaitUntil([&] { return (fault = FocusOnlyAround(reference, SettledPicture(), links_[step.focused].rect)).empty(); },
-                  kActionTimeout);
+        const RECT& focused = links_[step.focused].rect;
+        WaitUntil([&] { return (fault = FocusOnlyAround(reference, SettledPicture(), focused)).empty(); }, kActionTimeout);
         EXPECT_EQ(fault, "");
     }
 
