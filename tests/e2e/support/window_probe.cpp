@@ -121,9 +121,7 @@ void ClickButton(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
 
 void CloseWindow(HWND window) { PostMessageW(window, WM_CLOSE, 0, 0); }
 
-namespace {
-
-// The screen's pixels inside `rect`, row by row, copied in one BitBlt.
+// Copied in one BitBlt.
 std::vector<COLORREF> CaptureScreen(const RECT& rect) {
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
@@ -158,7 +156,42 @@ std::vector<COLORREF> CaptureScreen(const RECT& rect) {
     return pixels;
 }
 
-}  // namespace
+bool PressKey(WORD key, bool shift) {
+    std::vector<INPUT> strokes;
+    auto stroke = [&](WORD code, bool up) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = code;
+        input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(code, MAPVK_VK_TO_VSC));
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        strokes.push_back(input);
+    };
+    if (shift) stroke(VK_SHIFT, false);
+    stroke(key, false);
+    stroke(key, true);
+    if (shift) stroke(VK_SHIFT, true);
+    return SendInput(static_cast<UINT>(strokes.size()), strokes.data(), sizeof(INPUT)) == strokes.size();
+}
+
+bool BringToForeground(HWND window, DWORD milliseconds) {
+    return WaitUntil(
+        [&] {
+            // The activation talks to the windows of this thread too (a test's own window).
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+            if (GetForegroundWindow() == window) return true;
+            SetForegroundWindow(window);
+            return false;
+        },
+        milliseconds);
+}
+
+HWND FocusedWindowOf(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
 
 int CountScreenPixels(const RECT& rect, COLORREF colour) {
     int count = 0;

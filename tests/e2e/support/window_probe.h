@@ -1,6 +1,7 @@
 // Reading and driving another process's windows, as an operator would: find a top-level
 // window by title, list its controls with their texts, classes, styles, enabled states and
-// places, click a static label or a button, and find, read and answer a message box.
+// places, click a static label or a button, press keys, read the focus and the screen's
+// pixels, and find, read and answer a message box.
 // Texts are read with WM_GETTEXT (GetWindowText cannot read another process's controls).
 #pragma once
 
@@ -58,6 +59,17 @@ void CloseWindow(HWND window);
 
 // How many pixels of the screen rectangle `rect` have exactly `colour`.
 int CountScreenPixels(const RECT& rect, COLORREF colour);
+// The screen's pixels inside `rect`, row by row from the top; empty for an empty rectangle.
+std::vector<COLORREF> CaptureScreen(const RECT& rect);
+
+// Presses and releases `key` (a virtual-key code), with Shift held when `shift`, through
+// SendInput: real key strokes, which go to the focused window of the foreground window as
+// the keyboard's would. False when Windows did not take all of them.
+bool PressKey(WORD key, bool shift = false);
+// Brings `window` to the foreground and waits until it is there.
+bool BringToForeground(HWND window, DWORD milliseconds);
+// The window that has the keyboard focus in the thread that owns `window` (nullptr: none).
+HWND FocusedWindowOf(HWND window);
 
 enum class MessageIcon { None, Stop, Warning, Other };
 

@@ -302,7 +302,7 @@ TEST_F(Luxsend, SendModeConvertsTheFilesAndOpensTheCentredSendWindow) {
         EXPECT_GT(control.rect.right - control.rect.left, Pixels(1000)) << "sized to its caption";
         EXPECT_TRUE(control.enabled && control.visible);
         EXPECT_EQ((control.style & SS_NOTIFY) != 0, expected[i].link);
-        EXPECT_FALSE(control.style & WS_TABSTOP) << "labels take no focus";
+        EXPECT_EQ((control.style & WS_TABSTOP) != 0, expected[i].link) << "Tab stops at the links alone";
     }
     EXPECT_TRUE(WaitUntil([&] { return LinksDrawn(form, true); }, 5000)) << "the links are not drawn in dark blue";
 
