@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lux {
 
@@ -68,8 +69,11 @@ std::optional<DatabaseSettings> ReadDatabaseSettings(const Path& directory, std:
 // The result may carry a password: never print or log it.
 ConnectionString BuildConnectionString(const DatabaseSettings& settings, const Path& directory);
 
-// The kind's "tipo_banco" value ("access", "sql server", "oracle"), for the journal.
+// The kind's "tipo_banco" value in lower case, for the journal.
 std::string_view DatabaseKindName(DatabaseKind kind);
+
+// Every kind of database luxsetup knows, in the order of their rows.
+std::vector<DatabaseKind> DatabaseKinds();
 
 // The host file `name` in `directory`: the folder's text, one separator, the name.
 Path HostFilePath(const Path& directory, std::string_view name);

@@ -1,12 +1,14 @@
 // The actions of the send window frmENVIA: each is a link that runs the device program with
-// its own switch. The window builds its links from this table, and its tests, the demo and
-// the guide take the actions from here: a new action is one row here and its click handler
-// in the window.
+// its own switch. The window builds its links, its height and their control ids from this
+// table, and its tests and the demo take the actions from here: a new action is one row
+// here, its click handler in the window and its text in the guide.
 #pragma once
 
 #include "twips_rect.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace lux {
@@ -19,6 +21,10 @@ struct SendAction {
     int enableOrder;                // SetLinksEnabled sets the links in this order, 1 first
 };
 
+// The heading above the links.
+inline constexpr std::string_view kSendHeadingCaption = "O que você deseja enviar";
+inline constexpr TwipsRect kSendHeadingPlace{360, 360, 2130, 195};
+
 // From top to bottom, 360 twips apart.
 inline constexpr SendAction kSendActions[] = {
     {"lblDATA", "Atualizar data e hora", {360, 840, 1455, 195}, "/d", 2},
@@ -28,14 +34,14 @@ inline constexpr SendAction kSendActions[] = {
 };
 inline constexpr std::size_t kSendActionCount = std::size(kSendActions);
 
-// The window's client area: as wide as the design, and 420 twips below the last link's
-// design height.
+// The window's client area: as wide as the design, and 420 twips below the lowest design
+// height of the heading and the links, so a new row makes the window taller.
 inline constexpr float kSendWindowClientWidth = 3030;
-inline constexpr float kSendWindowClientHeight =
-    kSendActions[kSendActionCount - 1].place.top + kSendActions[kSendActionCount - 1].place.height + 420;
-
-// The heading above the links.
-inline constexpr std::string_view kSendHeadingCaption = "O que você deseja enviar";
-inline constexpr TwipsRect kSendHeadingPlace{360, 360, 2130, 195};
+constexpr float SendWindowClientHeight(std::span<const SendAction> actions) {
+    float bottom = kSendHeadingPlace.top + kSendHeadingPlace.height;
+    for (const SendAction& action : actions) bottom = std::max(bottom, action.place.top + action.place.height);
+    return bottom + 420;
+}
+inline constexpr float kSendWindowClientHeight = SendWindowClientHeight(kSendActions);
 
 }  // namespace lux

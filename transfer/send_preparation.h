@@ -27,8 +27,9 @@ struct ExchangeConversion {
     ConversionResult (*convert)(const Path& appDirectory, SharedConversionData& shared);
 };
 
-// The conversions in the order in which they run and their files are put in place:
-// hor_sai.txt, fun_sai.txt, sir_sai.txt. A new exchange file is one more row.
+// The conversions in the order in which they run and their files are put in place. A
+// conversion that uses what another builds (SharedConversionData) comes after it. A new
+// exchange file is one more row.
 std::span<const ExchangeConversion> ExchangeConversions();
 
 // Runs every conversion (every host file is read before any is replaced), reporting each

@@ -178,14 +178,36 @@ HostStep ExportAgain(Files exported) {
 // take the place of one.
 HostStep ExportNothing() {
     return [](Files files) {
-        for (const char* name : {"hor_sai.txt", "fun_sai.txt", "sir_sai.txt"}) files.erase(InFolder(name));
+        for (const ExchangeConversion& conversion : ExchangeConversions()) {
+            files.erase(InFolder(std::string(conversion.files.hostFileName)));
+        }
         return files;
     };
 }
 
-const Files kHostExport = {{InFolder("hor_sai.txt"), test::kHostScheduleFile},
-                           {InFolder("fun_sai.txt"), test::kHostEmployeeFile},
-                           {InFolder("sir_sai.txt"), test::kHostSirenFile}};
+// The host's exchange files.
+std::vector<std::string> ExchangeFileNames() {
+    std::vector<std::string> names;
+    for (const ExchangeConversion& conversion : ExchangeConversions()) names.emplace_back(conversion.files.hostFileName);
+    return names;
+}
+
+// The host's export of every exchange file with its sample, but the one at `left`.
+Files HostExport(std::optional<std::size_t> left = std::nullopt) {
+    Files files;
+    const std::vector<test::ExchangeFileSample> samples = test::ExchangeSamples();
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (i != left) files[InFolder(std::string(samples[i].files.hostFileName))] = samples[i].host;
+    }
+    return files;
+}
+
+const Files kHostExport = HostExport();
+
+// The last exchange file, which the host did not export this time, and the converted file
+// an interrupted earlier run left of it.
+const ExchangeFilePair kLastExchangeFile = ExchangeConversions().back().files;
+const Files kHostExportButTheLast = HostExport(ExchangeConversions().size() - 1);
 
 Files With(Files files, const Files& more) {
     files.insert(more.begin(), more.end());
@@ -343,18 +365,14 @@ const std::vector<Sequence> kSequences = {
     {"send preparation",
      kHostExport,
      SendPreparation(),
-     OldOrNew({"hor_sai.txt", "fun_sai.txt", "sir_sai.txt"}),
+     OldOrNew(ExchangeFileNames()),
      {{"the host exports again", ExportAgain(kHostExport)}, {"the host exports nothing", ExportNothing()}},
      {}},
-    {"send preparation without sir_sai.txt, a converted file left before",
-     {{InFolder("hor_sai.txt"), test::kHostScheduleFile},
-      {InFolder("fun_sai.txt"), test::kHostEmployeeFile},
-      {InFolder("LuxOrbita_sir.txt"), "0013000"}},
+    {"send preparation without " + std::string(kLastExchangeFile.hostFileName) + ", a converted file left before",
+     With({{InFolder(std::string(kLastExchangeFile.convertedFileName)), "0013000"}}, kHostExportButTheLast),
      SendPreparation(),
-     OldOrNew({"hor_sai.txt", "fun_sai.txt", "sir_sai.txt"}),
-     {{"the host exports again", ExportAgain({{InFolder("hor_sai.txt"), test::kHostScheduleFile},
-                                              {InFolder("fun_sai.txt"), test::kHostEmployeeFile}})},
-      {"the host exports nothing", ExportNothing()}},
+     OldOrNew(ExchangeFileNames()),
+     {{"the host exports again", ExportAgain(kHostExportButTheLast)}, {"the host exports nothing", ExportNothing()}},
      {}},
     {"receive preparation, the old bat_sai.txt not yet archived",
      {{InFolder("config.ini"), kOldDeviceSettings}, {kPunchFile, kOldPunches}},

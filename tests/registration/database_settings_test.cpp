@@ -2,8 +2,12 @@
 #include "path_text.h"
 #include "scramble_offset.h"
 #include "support/test_files.h"
+#include "text_fields.h"
 
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <set>
 
 namespace lux {
 namespace {
@@ -128,6 +132,32 @@ TEST(ReadDatabaseSettings, AppliesEachEntryInFileOrder) {
         const std::optional<DatabaseSettings> settings = ReadDatabaseSettings(folder.path(), 100);
         ASSERT_TRUE(settings) << c.lines;
         ExpectSameSettings(*settings, c.expected, c.lines);
+    }
+}
+
+TEST(ReadDatabaseSettings, EveryKindIsReadByItsNameInAnyCaseAndBuildsItsOwnConnection) {
+    // The host writes "tipo_banco" as a person typed it: capitals and spaces around it.
+    std::set<std::string> names;
+    std::set<std::string> connections;
+    for (const DatabaseKind kind : DatabaseKinds()) {
+        const std::string name(DatabaseKindName(kind));
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(names.insert(name).second) << "two kinds of one name";
+        EXPECT_EQ(name, LowerAscii(name)) << "the setting's value is compared in lower case";
+        std::string typed = name;
+        for (char& c : typed) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        // Another kind first: the later entry wins.
+        const std::string other(DatabaseKindName(kind == DatabaseKinds().front() ? DatabaseKinds().back()
+                                                                                 : DatabaseKinds().front()));
+        test::TempFolder folder;
+        test::WriteBytes(folder / "dz_config.ini", "tipo_banco: " + other + "\r\ntipo_banco:  " + typed +
+                                                       " \r\nservidor: srv\r\nconexao: Timeout=5\r\n");
+        const std::optional<DatabaseSettings> settings = ReadDatabaseSettings(folder.path(), 0);
+        ASSERT_TRUE(settings);
+        EXPECT_EQ(settings->Kind, kind);
+        const ConnectionString connection = BuildConnectionString(*settings, folder.path());
+        EXPECT_FALSE(connection.settingsText.empty());
+        EXPECT_TRUE(connections.insert(connection.settingsText).second) << "the same connection as another kind";
     }
 }
 

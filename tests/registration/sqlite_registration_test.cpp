@@ -1,4 +1,5 @@
 // The whole registration run against real SQLite files standing in for the host database.
+#include "database_settings.h"
 #include "registration_run.h"
 #include "sqlite_database.h"
 #include "support/recording_events.h"
@@ -151,14 +152,15 @@ TEST(SqliteRegistration, WithoutConfigsNothingIsWrittenAndNothingShown) {
 }
 
 TEST(SqliteRegistration, UnreachableDatabaseEndsSilentlyAndCreatesNothing) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"no database file", ""},
-        {"SQL Server", "tipo_banco: sql server\r\nservidor: srv\r\n"},
-        {"Oracle", "tipo_banco: oracle\r\n"},
-    };
+    // No database file, and every kind of database but Access: the stand-in opens files only.
+    std::vector<std::pair<std::string, std::string>> cases = {{"no database file", ""}};
+    for (const DatabaseKind kind : DatabaseKinds()) {
+        const std::string name(DatabaseKindName(kind));
+        if (kind != DatabaseKind::Access) cases.push_back({name, "tipo_banco: " + name + "\r\nservidor: srv\r\n"});
+    }
     for (const auto& [name, settings] : cases) {
         test::TempFolder folder;
-        if (*settings) test::WriteBytes(folder / "dz_config.ini", settings);
+        if (!settings.empty()) test::WriteBytes(folder / "dz_config.ini", settings);
         test::RecordingMessages messages;
         test::RecordingEvents events;
         SqliteConnection connection;

@@ -1,6 +1,14 @@
 // Typical host files and their converted forms, shared by the conversion tests.
 #pragma once
 
+#include "employee_list.h"
+#include "schedule_tables.h"
+#include "send_preparation.h"
+#include "siren_list.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -48,6 +56,42 @@ inline const std::string kConvertedEmployeeFile =
 inline const std::string kHostSirenFile = "108:0012:00\r\n713:00\r\n117:30\r\n908:00\r\n";
 inline const std::string kConvertedSirenFile =
     "00130005\r\n02080005120005173005\r\n04\r\n06\r\n08\r\n10\r\n12\r\n";
+
+// An exchange file with a host file of its own and its converted form, as send mode
+// converts it when the host has exported every sample together (the employee list numbers
+// the tables of kHostScheduleFile). A new exchange file brings its sample here; the tests
+// that go through every exchange file take the files from ExchangeConversions() and their
+// bytes from this table.
+struct ExchangeFileSample {
+    ExchangeFilePair files;
+    const std::string& host;
+    const std::string& converted;
+};
+
+inline const ExchangeFileSample kExchangeFileSamples[] = {
+    {kSchedulePair, kHostScheduleFile, kConvertedScheduleFile},
+    {kEmployeePair, kHostEmployeeFile, kConvertedEmployeeFile},
+    {kSirenPair, kHostSirenFile, kConvertedSirenFile},
+};
+
+// The sample of each exchange file, in the order of ExchangeConversions(). An exchange file
+// without a sample fails the test that asks, rather than leave that file untested.
+inline std::vector<ExchangeFileSample> ExchangeSamples() {
+    std::vector<ExchangeFileSample> samples;
+    for (const ExchangeConversion& conversion : ExchangeConversions()) {
+        const auto found = std::find_if(std::begin(kExchangeFileSamples), std::end(kExchangeFileSamples),
+                                        [&](const ExchangeFileSample& sample) {
+                                            return sample.files.hostFileName == conversion.files.hostFileName &&
+                                                   sample.files.convertedFileName == conversion.files.convertedFileName;
+                                        });
+        if (found == std::end(kExchangeFileSamples)) {
+            ADD_FAILURE() << "no sample of " << conversion.files.hostFileName << " in kExchangeFileSamples";
+            continue;
+        }
+        samples.push_back(*found);
+    }
+    return samples;
+}
 
 // Lines joined with CR LF after each.
 inline std::string CrLfLines(const std::vector<std::string>& lines) {

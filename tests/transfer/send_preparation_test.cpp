@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 namespace lux {
 namespace {
@@ -25,10 +26,16 @@ protected:
     }
 
     void WriteHostFiles() {
-        test::WriteBytes(folder / "hor_sai.txt", test::kHostScheduleFile);
-        test::WriteBytes(folder / "fun_sai.txt", test::kHostEmployeeFile);
-        test::WriteBytes(folder / "sir_sai.txt", test::kHostSirenFile);
+        for (const test::ExchangeFileSample& sample : samples) test::WriteBytes(HostFile(sample), sample.host);
     }
+
+    fs::path HostFile(const test::ExchangeFileSample& sample) const {
+        return folder / std::string(sample.files.hostFileName);
+    }
+    fs::path ConvertedFile(const test::ExchangeFileSample& sample) const {
+        return folder / std::string(sample.files.convertedFileName);
+    }
+    Path InApp(std::string_view name) const { return AppDirectoryOf(folder.path()) / std::string(name); }
 
     // A folder with a file in it under `name`: no file can be written or renamed there.
     void BlockWithFolder(const std::string& name) {
@@ -37,11 +44,13 @@ protected:
     }
 
     void ExpectNoConvertedFileLeft() {
-        for (const char* name : {"LuxOrbita_hor.txt", "LuxOrbita_fun.txt", "LuxOrbita_sir.txt"}) {
-            EXPECT_FALSE(fs::is_regular_file(folder / name)) << name;
+        for (const ExchangeConversion& conversion : ExchangeConversions()) {
+            EXPECT_FALSE(fs::is_regular_file(folder / std::string(conversion.files.convertedFileName)))
+                << conversion.files.convertedFileName;
         }
     }
 
+    const std::vector<test::ExchangeFileSample> samples = test::ExchangeSamples();
     test::TempFolder folder;
     StationContext context;
     test::RecordingEvents events;
@@ -55,39 +64,65 @@ TEST_F(SendPreparation, ConvertsEveryHostFileInPlace) {
     // config.ini is written by each run of the device program, under the folder's lock: a
     // preparation that wrote it could redirect another luxsend's running collection.
     EXPECT_EQ(test::ReadBytes(folder / "config.ini"), "COM9\r\n9600\r\n99\r\nold line\r\n");
-    EXPECT_EQ(test::ReadBytes(folder / "hor_sai.txt"), test::kConvertedScheduleFile);
-    EXPECT_EQ(test::ReadBytes(folder / "fun_sai.txt"), test::kConvertedEmployeeFile);
-    EXPECT_EQ(test::ReadBytes(folder / "sir_sai.txt"), test::kConvertedSirenFile);
+    for (const test::ExchangeFileSample& sample : samples) {
+        EXPECT_EQ(test::ReadBytes(HostFile(sample)), sample.converted) << sample.files.hostFileName;
+    }
     ExpectNoConvertedFileLeft();
 }
 
 TEST_F(SendPreparation, ReportsEachConversionWithItsLineCounts) {
-    WriteHostFiles();
-    fs::remove(folder / "fun_sai.txt");
-    ASSERT_EQ(PrepareSendFiles(context, events), std::nullopt);
     const auto lines = [](std::string_view text) { return std::to_string(std::count(text.begin(), text.end(), '\n')); };
-    const std::vector<std::string> expected = {
-        "hor_sai.txt convertido: " + lines(test::kHostScheduleFile) + " linha(s) lida(s), " +
-            lines(test::kConvertedScheduleFile) + " gravada(s) em LuxOrbita_hor.txt",
-        "fun_sai.txt não existe: nada a converter",
-        "sir_sai.txt convertido: " + lines(test::kHostSirenFile) + " linha(s) lida(s), " +
-            lines(test::kConvertedSirenFile) + " gravada(s) em LuxOrbita_sir.txt",
+    const auto converted = [&](const test::ExchangeFileSample& sample) {
+        return std::string(sample.files.hostFileName) + " convertido: " + lines(sample.host) + " linha(s) lida(s), " +
+               lines(sample.converted) + " gravada(s) em " + std::string(sample.files.convertedFileName);
     };
+    // Every host file there: each conversion reports its counts, in the order they run.
+    WriteHostFiles();
+    ASSERT_EQ(PrepareSendFiles(context, events), std::nullopt);
+    std::vector<std::string> expected;
+    for (const test::ExchangeFileSample& sample : samples) expected.push_back(converted(sample));
     EXPECT_EQ(events.Details(RunEvent::FileConverted), expected);
+
+    // One host file missing: that one says so, and the others still report what they read.
+    for (std::size_t missing = 0; missing < samples.size(); ++missing) {
+        SCOPED_TRACE(samples[missing].files.hostFileName);
+        test::RecordingEvents reported;
+        WriteHostFiles();
+        fs::remove(HostFile(samples[missing]));
+        ASSERT_EQ(PrepareSendFiles(context, reported), std::nullopt);
+        const std::vector<std::string> details = reported.Details(RunEvent::FileConverted);
+        ASSERT_EQ(details.size(), samples.size());
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const std::string host(samples[i].files.hostFileName);
+            if (i == missing) {
+                EXPECT_EQ(details[i], host + " não existe: nada a converter");
+            } else {
+                EXPECT_EQ(details[i].rfind(host + " convertido: " + lines(samples[i].host) + " linha(s) lida(s), ", 0), 0u)
+                    << details[i];
+            }
+        }
+    }
 }
 
 TEST_F(SendPreparation, MissingHostFilesAreLeftAlone) {
-    // No sir_sai.txt: the other two are replaced and none is created.
-    WriteHostFiles();
-    fs::remove(folder / "sir_sai.txt");
-    EXPECT_EQ(PrepareSendFiles(context, events), std::nullopt);
-    EXPECT_EQ(test::ReadBytes(folder / "hor_sai.txt"), test::kConvertedScheduleFile);
-    EXPECT_EQ(test::ReadBytes(folder / "fun_sai.txt"), test::kConvertedEmployeeFile);
-    EXPECT_FALSE(fs::exists(folder / "sir_sai.txt"));
+    // Any one host file missing: the others are replaced and that one is not created.
+    for (const test::ExchangeFileSample& missing : samples) {
+        SCOPED_TRACE(missing.files.hostFileName);
+        WriteHostFiles();
+        fs::remove(HostFile(missing));
+        EXPECT_EQ(PrepareSendFiles(context, events), std::nullopt);
+        EXPECT_FALSE(fs::exists(HostFile(missing)));
+        for (const test::ExchangeFileSample& sample : samples) {
+            if (&sample != &missing) {
+                EXPECT_NE(test::ReadBytes(HostFile(sample)), sample.host) << sample.files.hostFileName;
+            }
+        }
+        ExpectNoConvertedFileLeft();
+    }
 
     // No hor_sai.txt: no table, every employee gets the default table.
+    WriteHostFiles();
     fs::remove(folder / "hor_sai.txt");
-    test::WriteBytes(folder / "fun_sai.txt", test::kHostEmployeeFile);
     EXPECT_EQ(PrepareSendFiles(context, events), std::nullopt);
     EXPECT_FALSE(fs::exists(folder / "hor_sai.txt"));
     EXPECT_EQ(test::ReadBytes(folder / "fun_sai.txt"),
@@ -97,11 +132,15 @@ TEST_F(SendPreparation, MissingHostFilesAreLeftAlone) {
 
 TEST_F(SendPreparation, LeftoverConvertedFileIsNotPutInPlace) {
     // A converted file left by an interrupted earlier run must not become the host's file.
-    test::WriteBytes(folder / "fun_sai.txt", test::kHostEmployeeFile);
-    test::WriteBytes(folder / "LuxOrbita_sir.txt", "00 old\r\n");
-    EXPECT_EQ(PrepareSendFiles(context, events), std::nullopt);
-    EXPECT_FALSE(fs::exists(folder / "sir_sai.txt"));
-    ExpectNoConvertedFileLeft();
+    for (const test::ExchangeFileSample& missing : samples) {
+        SCOPED_TRACE(missing.files.convertedFileName);
+        WriteHostFiles();
+        fs::remove(HostFile(missing));
+        test::WriteBytes(ConvertedFile(missing), "00 old\r\n");
+        EXPECT_EQ(PrepareSendFiles(context, events), std::nullopt);
+        EXPECT_FALSE(fs::exists(HostFile(missing)));
+        ExpectNoConvertedFileLeft();
+    }
 }
 
 TEST_F(SendPreparation, FailedStepReplacesNothingAndNamesTheFile) {
@@ -109,20 +148,21 @@ TEST_F(SendPreparation, FailedStepReplacesNothingAndNamesTheFile) {
         std::string blocked;       // a folder takes this name
         std::string expectedMessage;
     };
-    const Path dir = AppDirectoryOf(folder.path());
-    const Case cases[] = {
-        {"LuxOrbita_hor.txt", SendWriteFailedMessage(dir / "LuxOrbita_hor.txt")},
-        {"LuxOrbita_fun.txt", SendWriteFailedMessage(dir / "LuxOrbita_fun.txt")},
-        {"LuxOrbita_sir.txt", SendWriteFailedMessage(dir / "LuxOrbita_sir.txt")},
-    };
+    // Each converted file in turn cannot be written; the last one's failure comes after
+    // every other conversion has written its file.
+    std::vector<Case> cases;
+    for (const test::ExchangeFileSample& sample : samples) {
+        const std::string converted(sample.files.convertedFileName);
+        cases.push_back({converted, SendWriteFailedMessage(InApp(converted))});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.blocked);
         WriteHostFiles();
         BlockWithFolder(c.blocked);
         EXPECT_EQ(PrepareSendFiles(context, events), c.expectedMessage);
-        EXPECT_EQ(test::ReadBytes(folder / "hor_sai.txt"), test::kHostScheduleFile);
-        EXPECT_EQ(test::ReadBytes(folder / "fun_sai.txt"), test::kHostEmployeeFile);
-        EXPECT_EQ(test::ReadBytes(folder / "sir_sai.txt"), test::kHostSirenFile);
+        for (const test::ExchangeFileSample& sample : samples) {
+            EXPECT_EQ(test::ReadBytes(HostFile(sample)), sample.host) << sample.files.hostFileName;
+        }
         ExpectNoConvertedFileLeft();
         fs::remove_all(folder / c.blocked);
     }
@@ -140,26 +180,27 @@ TEST_F(SendPreparation, EachRunWritesConfigIniForItsClockOrNamesIt) {
 
 TEST_F(SendPreparation, AHostFileTooLargeToBeAnExportIsUnreadableAndReplacesNothing) {
     struct Case {
-        const char* file;
+        std::string file;
         std::string bytes;
     };
     std::string sirens;  // 220,000 siren times for one day: more than 1 MiB of entries
     for (int i = 0; i < 11000; ++i) sirens += "1" + std::string(20 * 5, '0') + "\r\n";
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"hor_sai.txt", "011" + std::string(kMaxLineBytes, ' ')},  // one line without an end
-        {"fun_sai.txt", test::kHostEmployeeFile + std::string(kMaxLineBytes + 1, 'x')},
         {"sir_sai.txt", sirens},
     };
+    // Every exchange file: its sample, then a line longer than any export's.
+    for (const test::ExchangeFileSample& sample : samples) {
+        cases.push_back({std::string(sample.files.hostFileName), sample.host + std::string(kMaxLineBytes + 1, 'x')});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         WriteHostFiles();
         test::WriteBytes(folder / c.file, c.bytes);
-        EXPECT_EQ(PrepareSendFiles(context, events), SendReadFailedMessage(AppDirectoryOf(folder.path()) / c.file));
-        for (const auto& [name, bytes] : {std::pair<std::string, const std::string&>{"hor_sai.txt", test::kHostScheduleFile},
-                                          {"fun_sai.txt", test::kHostEmployeeFile},
-                                          {"sir_sai.txt", test::kHostSirenFile}}) {
-            if (name != c.file) {
-                EXPECT_EQ(test::ReadBytes(folder / name), bytes) << name;
+        EXPECT_EQ(PrepareSendFiles(context, events), SendReadFailedMessage(InApp(c.file)));
+        for (const test::ExchangeFileSample& sample : samples) {
+            if (sample.files.hostFileName != c.file) {
+                EXPECT_EQ(test::ReadBytes(HostFile(sample)), sample.host) << sample.files.hostFileName;
             }
         }
         EXPECT_EQ(test::ReadBytes(folder / c.file), c.bytes);
@@ -168,13 +209,21 @@ TEST_F(SendPreparation, AHostFileTooLargeToBeAnExportIsUnreadableAndReplacesNoth
 }
 
 TEST_F(SendPreparation, UnreadableHostFileReplacesNothing) {
-    WriteHostFiles();
-    fs::remove(folder / "fun_sai.txt");
-    BlockWithFolder("fun_sai.txt");
-    EXPECT_EQ(PrepareSendFiles(context, events), SendReadFailedMessage(AppDirectoryOf(folder.path()) / "fun_sai.txt"));
-    EXPECT_EQ(test::ReadBytes(folder / "hor_sai.txt"), test::kHostScheduleFile);
-    EXPECT_EQ(test::ReadBytes(folder / "sir_sai.txt"), test::kHostSirenFile);
-    ExpectNoConvertedFileLeft();
+    for (const test::ExchangeFileSample& unreadable : samples) {
+        const std::string name(unreadable.files.hostFileName);
+        SCOPED_TRACE(name);
+        WriteHostFiles();
+        fs::remove(HostFile(unreadable));
+        BlockWithFolder(name);
+        EXPECT_EQ(PrepareSendFiles(context, events), SendReadFailedMessage(InApp(name)));
+        for (const test::ExchangeFileSample& sample : samples) {
+            if (&sample != &unreadable) {
+                EXPECT_EQ(test::ReadBytes(HostFile(sample)), sample.host) << sample.files.hostFileName;
+            }
+        }
+        ExpectNoConvertedFileLeft();
+        fs::remove_all(HostFile(unreadable));
+    }
 }
 
 TEST_F(SendPreparation, MessagesNameTheFileInPortuguese) {
@@ -192,35 +241,57 @@ TEST_F(SendPreparation, MessagesNameTheFileInPortuguese) {
 }
 
 TEST_F(SendPreparation, FailedRenameStopsAndKeepsTheHostFile) {
-    // fun_sai.txt cannot be renamed over (a folder with a file in it stands in for a file
-    // that another program holds): schedule tables are in place, the employee and siren
-    // files keep the host's content, and no converted file stays.
-    test::WriteBytes(folder / "hor_sai.txt", test::kHostScheduleFile);
-    BlockWithFolder("fun_sai.txt");
-    test::WriteBytes(folder / "sir_sai.txt", test::kHostSirenFile);
-    test::WriteBytes(folder / "LuxOrbita_hor.txt", "new hor\r\n");
-    test::WriteBytes(folder / "LuxOrbita_fun.txt", "new fun\r\n");
-    test::WriteBytes(folder / "LuxOrbita_sir.txt", "new sir\r\n");
+    // Each host file in turn cannot be renamed over (a folder with a file in it stands in
+    // for a file that another program holds): the files before it are in place, it and the
+    // files after it keep the host's content, and no converted file stays.
+    for (std::size_t held = 0; held < samples.size(); ++held) {
+        const std::string heldName(samples[held].files.hostFileName);
+        SCOPED_TRACE(heldName);
+        for (const test::ExchangeFileSample& sample : samples) {
+            test::WriteBytes(HostFile(sample), sample.host);
+            test::WriteBytes(ConvertedFile(sample), "new " + std::string(sample.files.hostFileName) + "\r\n");
+        }
+        fs::remove(HostFile(samples[held]));
+        BlockWithFolder(heldName);
 
-    EXPECT_EQ(ReplaceExchangeFiles(context.AppDirectory), SendReplaceFailedMessage(AppDirectoryOf(folder.path()) / "fun_sai.txt"));
-    EXPECT_EQ(test::ReadBytes(folder / "hor_sai.txt"), "new hor\r\n");
-    EXPECT_EQ(test::ReadBytes(folder / "fun_sai.txt" / "inside.txt"), "x");
-    EXPECT_EQ(test::ReadBytes(folder / "sir_sai.txt"), test::kHostSirenFile);
-    ExpectNoConvertedFileLeft();
+        EXPECT_EQ(ReplaceExchangeFiles(context.AppDirectory), SendReplaceFailedMessage(InApp(heldName)));
+        EXPECT_EQ(test::ReadBytes(HostFile(samples[held]) / "inside.txt"), "x");
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const std::string name(samples[i].files.hostFileName);
+            if (i < held) {
+                EXPECT_EQ(test::ReadBytes(HostFile(samples[i])), "new " + name + "\r\n") << name;
+            }
+            if (i > held) {
+                EXPECT_EQ(test::ReadBytes(HostFile(samples[i])), samples[i].host) << name;
+            }
+        }
+        ExpectNoConvertedFileLeft();
+        fs::remove_all(HostFile(samples[held]));
+    }
 }
 
 TEST_F(SendPreparation, ReplacementRenamesTheConvertedFileItself) {
     // The converted file becomes the host's file in one rename, never by a delete and a
     // copy: the file under the host's name afterwards is the very file that was written
     // (a second link to it shows that), and its name never stood empty in between.
-    test::WriteBytes(folder / "hor_sai.txt", "old\r\n");
-    test::WriteBytes(folder / "LuxOrbita_hor.txt", "new\r\n");
-    fs::create_hard_link(folder / "LuxOrbita_hor.txt", folder / "probe.txt");
-    EXPECT_EQ(ReplaceExchangeFiles(context.AppDirectory), std::nullopt);
-    EXPECT_EQ(test::ReadBytes(folder / "hor_sai.txt"), "new\r\n");
-    EXPECT_TRUE(fs::equivalent(folder / "hor_sai.txt", folder / "probe.txt"));
-    EXPECT_FALSE(fs::exists(folder / "fun_sai.txt"));
-    ExpectNoConvertedFileLeft();
+    for (const test::ExchangeFileSample& replaced : samples) {
+        SCOPED_TRACE(replaced.files.hostFileName);
+        test::TempFolder alone;
+        test::WriteBytes(alone / std::string(replaced.files.hostFileName), "old\r\n");
+        test::WriteBytes(alone / std::string(replaced.files.convertedFileName), "new\r\n");
+        fs::create_hard_link(alone / std::string(replaced.files.convertedFileName), alone / "probe.txt");
+        EXPECT_EQ(ReplaceExchangeFiles(AppDirectoryOf(alone.path())), std::nullopt);
+        EXPECT_EQ(test::ReadBytes(alone / std::string(replaced.files.hostFileName)), "new\r\n");
+        EXPECT_TRUE(fs::equivalent(alone / std::string(replaced.files.hostFileName), alone / "probe.txt"));
+        for (const test::ExchangeFileSample& other : samples) {
+            if (&other != &replaced) {
+                EXPECT_FALSE(fs::exists(alone / std::string(other.files.hostFileName)));
+            }
+        }
+        std::set<std::string> left;
+        for (const auto& entry : fs::directory_iterator(alone.path())) left.insert(entry.path().filename().string());
+        EXPECT_EQ(left, (std::set<std::string>{std::string(replaced.files.hostFileName), "probe.txt"}));
+    }
 }
 
 }  // namespace

@@ -13,15 +13,21 @@
 //       starts luxsend in send mode and waits for its window "Envio LuxOrbita", which it
 //       leaves open; prints how long the window took
 //   demo_driver send-click <photo prefix>
-//       clicks the send window's four links one after another, each once the run before
-//       has ended (links enabled again), photographing each run as <prefix>-<n>.bmp
+//       clicks the send window's links one after another, each once the run before has
+//       ended (links enabled again), photographing each run as <prefix>-<n>.bmp
 //   demo_driver send-close     closes the send window and waits for luxsend to end
 //   demo_driver wait-closed    waits, without a limit, until the send window is closed
+//   demo_driver --switches     prints the device program's switch of each send action, one
+//                              a line, from the top of the send window
+//   demo_driver --exchange-files
+//                              prints each exchange file of send mode and its converted
+//                              file, "<host file> <converted file>" a line, in conversion order
 //
 // Each run prints what it saw, one line at a time, and ends with 0, or with 1 after a line
 // on standard error saying what went wrong (a message box of the program included).
 #include "path_text.h"
 #include "send_actions.h"
+#include "send_preparation.h"
 #include "wide_text.h"
 #include "window_probe.h"
 
@@ -257,8 +263,9 @@ int SendOpen(const std::wstring& commandLine, const std::filesystem::path& photo
     }, kStartTimeout);
     if (const std::optional<std::string> message = TakeMessageBox(*processId)) return Fail(*message);
     if (!form) return Fail("the send window \"Envio LuxOrbita\" did not open");
-    if (!WaitUntil([&] { return ChildControls(form).size() == 5; }, kActionTimeout)) {
-        return Fail("the send window does not show its five labels");
+    if (!WaitUntil([&] { return ChildControls(form).size() == 1 + lux::kSendActionCount; }, kActionTimeout)) {
+        return Fail("the send window does not show its heading and a link for each of the " +
+                    std::to_string(lux::kSendActionCount) + " send actions");
     }
     char elapsed[64];
     std::snprintf(elapsed, sizeof elapsed, "%.0f ms", static_cast<double>(GetTickCount64() - start));
@@ -342,8 +349,20 @@ int WaitClosed() {
     return 0;
 }
 
+int PrintSwitches() {
+    for (const lux::SendAction& action : lux::kSendActions) Print(std::string(action.deviceSwitch));
+    return 0;
+}
+
+int PrintExchangeFiles() {
+    for (const lux::ExchangeConversion& conversion : lux::ExchangeConversions()) {
+        Print(std::string(conversion.files.hostFileName) + " " + std::string(conversion.files.convertedFileName));
+    }
+    return 0;
+}
+
 int Usage() {
-    return Fail("usage: demo_driver port|collect|send-open|send-click|send-close|wait-closed ...");
+    return Fail("usage: demo_driver port|collect|send-open|send-click|send-close|wait-closed|--switches|--exchange-files ...");
 }
 
 }  // namespace
@@ -359,5 +378,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"send-click" && argc == 3) return SendClick(argv[2]);
     if (command == L"send-close" && argc == 2) return SendClose();
     if (command == L"wait-closed" && argc == 2) return WaitClosed();
+    if (command == L"--switches" && argc == 2) return PrintSwitches();
+    if (command == L"--exchange-files" && argc == 2) return PrintExchangeFiles();
     return Usage();
 }

@@ -44,9 +44,9 @@ private:
     HANDLE process_ = nullptr;
 };
 
-// Starts the device program with `deviceSwitch` ("/b", "/d", "/f", "/h", "/s") and waits for
-// it, without the folder's lock or config.ini (the device session takes care of both);
-// nothing at once, with nothing waited for, when it could not be started.
+// Starts the device program with `deviceSwitch` (the collection's, or a send action's) and
+// waits for it, without the folder's lock or config.ini (the device session takes care of
+// both); nothing at once, with nothing waited for, when it could not be started.
 std::optional<DeviceRunReport> RunDeviceProgram(const StationContext& context, std::string_view deviceSwitch);
 
 // True when some top-level window of any process, hidden or not, has exactly this title,

@@ -114,7 +114,8 @@ std::optional<std::size_t> LinkAction(const SendWindow& form, HWND control) {
     return std::nullopt;
 }
 
-// Sets the links in their enabling order (lbFUNC, lblDATA, lblHOR, lblSIR).
+// Sets the links in the order their rows give (enableOrder), which need not be the order on
+// the screen.
 void SetLinksEnabled(SendWindow& form, bool enabled) {
     for (int order = 1; order <= static_cast<int>(kSendActionCount); ++order) {
         for (std::size_t i = 0; i < kSendActionCount; ++i) {

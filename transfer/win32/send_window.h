@@ -1,12 +1,12 @@
 // The send window frmENVIA: a heading and a link per send action (send_actions.h), each of
-// which runs the device program with its switch (lblDATA /d, lbFUNC /f, lblHOR /h, lblSIR /s). A click shows the
-// program-wide hourglass, disables the links, waits its turn at the folder's device run lock,
-// writes config.ini for this clock, runs the device program, and returns to idle: links
-// enabled, default pointer. config.ini is the only file the window writes. Closing it ends the program,
-// also during a run: the window goes at once, and the program ends when the run's wait is
-// over. The links answer the keyboard too: Tab, Shift+Tab and the arrows move the focus
-// through them, Enter or Space runs the focused one as a click does; the focus rectangle
-// shows once a key has been pressed.
+// which runs the device program with its switch. A click shows the program-wide hourglass,
+// disables the links, waits its turn at the folder's device run lock, writes config.ini for
+// this clock, runs the device program, and returns to idle: links enabled, default pointer.
+// config.ini is the only file the window writes. Closing it ends the program, also during a
+// run: the window goes at once, and the program ends when the run's wait is over. The links
+// answer the keyboard too: Tab, Shift+Tab and the arrows move the focus through them, Enter
+// or Space runs the focused one as a click does; the focus rectangle shows once a key has
+// been pressed.
 #pragma once
 
 #include "operator_messages.h"

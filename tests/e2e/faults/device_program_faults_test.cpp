@@ -171,7 +171,7 @@ TEST(DeviceProgramFaults, TheSendWindowComesBackToIdleAboutASecondAfterTheDevice
         const auto log = WaitForSimulatorLog(
             host.folder().path(), [](const auto& starts) { return starts.size() == 2 && starts[1].goneTick; }, kStartTimeout);
         ASSERT_TRUE(log);
-        EXPECT_EQ((*log)[1].deviceSwitch, "/f");
+        EXPECT_EQ((*log)[1].deviceSwitch, kSendActions[1].deviceSwitch);
         ASSERT_TRUE(WaitUntil([&] { return AllLinks(links, true); }, 15000));
 
         e2e::CloseWindow(form);
@@ -210,7 +210,7 @@ TEST(DeviceProgramFaults, ACollectionStartedWhileAnotherClocksSendWindowRunsTheD
     std::vector<HWND> links;
     HWND form = host.OpenSendWindow(*send, links);
     ASSERT_TRUE(form);
-    ClickStatic(links[1]);  // clock 4's employees
+    ClickStatic(links[1]);  // a run of clock 4
     ASSERT_TRUE(WaitForSimulatorLog(folder, [](const auto& starts) { return starts.size() == 1; }, kStartTimeout));
 
     // The collection starts while clock 4's device program works; then the operator clicks
@@ -222,7 +222,7 @@ TEST(DeviceProgramFaults, ACollectionStartedWhileAnotherClocksSendWindowRunsTheD
     EXPECT_TRUE(FindApplicationWindow(L"luxsend")) << "the host would take the collection for over";
     const auto second = WaitForSimulatorLog(folder, [](const auto& starts) { return starts.size() == 2; }, 20000);
     ASSERT_TRUE(second) << "the collection never ran";
-    ClickStatic(links[2]);  // clock 4's schedule tables
+    ClickStatic(links[2]);  // another run of clock 4
     ASSERT_TRUE(WaitUntil([&] { return AllLinks(links, false); }, 5000));
     const auto third = WaitForSimulatorLog(
         folder, [](const auto& starts) { return starts.size() == 3 && starts[2].goneTick; }, 30000);
@@ -231,7 +231,7 @@ TEST(DeviceProgramFaults, ACollectionStartedWhileAnotherClocksSendWindowRunsTheD
     ASSERT_TRUE(WaitUntil([&] { return AllLinks(links, true); }, 10000));
 
     const std::vector<SimulatorStart>& starts = *third;
-    const char* expectedSwitch[] = {"/f", "/b", "/h"};
+    const std::string_view expectedSwitch[] = {kSendActions[1].deviceSwitch, "/b", kSendActions[2].deviceSwitch};
     const char* expectedConfig[] = {"COM5\r\n9600\r\n4\r\n", "COM4\r\n9600\r\n3\r\n", "COM5\r\n9600\r\n4\r\n"};
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(expectedSwitch[i]);

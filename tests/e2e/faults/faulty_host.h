@@ -1,5 +1,5 @@
 // A host folder for the fault tests: luxsend.exe and the device simulator as Luxorbita.exe,
-// the host's three exchange files, and the means of spoiling one of its files the way a
+// the host's exchange files, and the means of spoiling one of its files the way a
 // Windows machine does (a file held open by another program, a folder where a file should
 // be), undone when the test ends. (A read-only attribute is no spoiler here: Wine run as
 // root writes and renames over a read-only file, which Windows refuses.)
@@ -8,6 +8,7 @@
 #include "device_simulator_control.h"
 #include "host_folder.h"
 #include "program_run.h"
+#include "send_actions.h"
 #include "support/test_files.h"
 #include "transfer/conversion_test_files.h"
 #include "window_probe.h"
@@ -111,18 +112,33 @@ private:
     bool ready_ = false;
 };
 
-// The host's exchange files and what send mode makes of them.
+// The host's exchange files and what send mode makes of them, in the order of the
+// conversions (and of their replacement).
 struct ExchangeFile {
-    const char* name;
+    std::string name;
+    std::string convertedName;  // the converted file that lies beside it until it takes its place
     const std::string& host;
     const std::string& converted;
 };
 
-inline const ExchangeFile kExchangeFiles[] = {
-    {"hor_sai.txt", test::kHostScheduleFile, test::kConvertedScheduleFile},
-    {"fun_sai.txt", test::kHostEmployeeFile, test::kConvertedEmployeeFile},
-    {"sir_sai.txt", test::kHostSirenFile, test::kConvertedSirenFile},
-};
+inline const std::vector<ExchangeFile> kExchangeFiles = [] {
+    std::vector<ExchangeFile> files;
+    for (const test::ExchangeFileSample& sample : test::ExchangeSamples()) {
+        files.push_back({std::string(sample.files.hostFileName), std::string(sample.files.convertedFileName),
+                         sample.host, sample.converted});
+    }
+    return files;
+}();
+
+// The place of `name` among the exchange files, for the rule that the files before a held
+// one are replaced and it and those after it are not.
+inline std::size_t ExchangeFileIndex(const std::string& name) {
+    for (std::size_t i = 0; i < kExchangeFiles.size(); ++i) {
+        if (kExchangeFiles[i].name == name || kExchangeFiles[i].convertedName == name) return i;
+    }
+    ADD_FAILURE() << name << " is not an exchange file";
+    return kExchangeFiles.size();
+}
 
 class FaultyHost {
 public:
@@ -146,11 +162,12 @@ public:
         return run;
     }
 
-    // The send window of `run`, visible with its five labels, and its four links in order;
-    // nullptr when it did not come.
+    // The send window of `run`, visible with its heading and a link per send action, and
+    // its links in order; nullptr when it did not come.
     HWND OpenSendWindow(const ProgramRun& run, std::vector<HWND>& links) const {
         HWND form = WaitForTopWindow(kSendCaption, kStartTimeout);
-        if (!form || !WaitUntil([&] { return IsWindowVisible(form) && ChildControls(form).size() == 5; }, kStartTimeout)) {
+        if (!form || !WaitUntil([&] { return IsWindowVisible(form) && ChildControls(form).size() == 1 + kSendActionCount; },
+                                kStartTimeout)) {
             return nullptr;
         }
         DWORD owner = 0;
@@ -160,7 +177,7 @@ public:
         for (const ControlInfo& control : ChildControls(form)) {
             if (control.style & SS_NOTIFY) links.push_back(control.handle);
         }
-        return links.size() == 4 ? form : nullptr;
+        return links.size() == kSendActionCount ? form : nullptr;
     }
 
     // The path as luxsend names it in its messages.
@@ -168,8 +185,8 @@ public:
 
     // No converted file is left lying beside the host's files.
     void ExpectNoConvertedFileLeft() const {
-        for (const char* name : {"LuxOrbita_hor.txt", "LuxOrbita_fun.txt", "LuxOrbita_sir.txt"}) {
-            EXPECT_FALSE(std::filesystem::is_regular_file(host_ / name)) << name << " was left behind";
+        for (const ExchangeFile& file : kExchangeFiles) {
+            EXPECT_FALSE(std::filesystem::is_regular_file(host_ / file.convertedName)) << file.convertedName << " was left behind";
         }
     }
 

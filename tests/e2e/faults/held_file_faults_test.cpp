@@ -182,7 +182,9 @@ TEST(HeldFileFaults, AFileHeldForAMomentIsWaitedForAndOneHeldLongerEndsAsToday) 
                                                         : c.longBefore;
                     const std::string after = exchange ? (sharing.mode == 0 ? "." : " pelo arquivo convertido.")
                                                        : c.longAfter;
-                    const std::string named = c.file == HeldFile::Converted ? "hor_sai.txt" : c.name;
+                    // A held converted file stops its replacement, which names the host file.
+                    const std::string named =
+                        c.file == HeldFile::Converted ? kExchangeFiles[ExchangeFileIndex(c.name)].name : c.name;
                     ExpectStopMessageAndEnd(*run, before + host.PathInMessages(named) + after +
                                                       (c.receive ? kNothingCollected : kNothingSent));
                     EXPECT_TRUE(ReadSimulatorLog(host.folder().path()).empty()) << "the device program ran";
@@ -191,7 +193,8 @@ TEST(HeldFileFaults, AFileHeldForAMomentIsWaitedForAndOneHeldLongerEndsAsToday) 
                         EXPECT_EQ(test::ReadBytes(host / c.name), heldBytes) << "the held file changed";
                     }
                     for (const ExchangeFile& file : kExchangeFiles) {
-                        const bool replacedBefore = exchange && sharing.mode != 0 && file.name == std::string("hor_sai.txt");
+                        const bool replacedBefore = exchange && sharing.mode != 0 &&
+                                                    ExchangeFileIndex(file.name) < ExchangeFileIndex(c.name);
                         EXPECT_EQ(test::ReadBytes(host / file.name), replacedBefore ? file.converted : file.host)
                             << file.name;
                     }

@@ -16,23 +16,22 @@ struct SendFault {
     Spoil spoil;
     const char* messageBefore;  // the message is messageBefore + path + messageAfter + kNothingSent
     const char* messageAfter;
-    bool scheduleFileReplaced;  // hor_sai.txt was put in place before the replacement stopped
-    bool employeeFileReplaced;  // and fun_sai.txt
+    bool inReplacement;  // the exchange files before this one were put in place before it stopped
 };
 
 TEST(HostFileFaults, SendPreparationNamesTheFileItCannotUseAndLeavesEveryHostFileWholeOrConverted) {
     const SendFault faults[] = {
         // Conversions: nothing has been replaced yet, so every host file is as the host wrote it.
-        {"hor_sai.txt", Spoil::HeldWithoutSharing, "Não foi possível ler o arquivo ", ".", false, false},
-        {"fun_sai.txt", Spoil::HeldWithoutSharing, "Não foi possível ler o arquivo ", ".", false, false},
-        {"fun_sai.txt", Spoil::Folder, "Não foi possível ler o arquivo ", ".", false, false},
-        {"LuxOrbita_sir.txt", Spoil::Folder, "Não foi possível gravar o arquivo ", ".", false, false},
+        {"hor_sai.txt", Spoil::HeldWithoutSharing, "Não foi possível ler o arquivo ", ".", false},
+        {"fun_sai.txt", Spoil::HeldWithoutSharing, "Não foi possível ler o arquivo ", ".", false},
+        {"fun_sai.txt", Spoil::Folder, "Não foi possível ler o arquivo ", ".", false},
+        {"LuxOrbita_sir.txt", Spoil::Folder, "Não foi possível gravar o arquivo ", ".", false},
         // Replacement, one pair after the other: the files before the one held open are
         // converted, the held one and those after it are as the host wrote them.
         {"fun_sai.txt", Spoil::HeldForReading, "Não foi possível substituir o arquivo ", " pelo arquivo convertido.",
-         true, false},
+         true},
         {"sir_sai.txt", Spoil::HeldForReading, "Não foi possível substituir o arquivo ", " pelo arquivo convertido.",
-         true, true},
+         true},
     };
     for (const SendFault& fault : faults) {
         SCOPED_TRACE(std::string(fault.file) + " " + SpoilName(fault.spoil));
@@ -49,8 +48,8 @@ TEST(HostFileFaults, SendPreparationNamesTheFileItCannotUseAndLeavesEveryHostFil
             if (file.name == std::string(fault.file)) {
                 spoilt.ExpectUnchanged(file.host);
             } else {
-                const bool replaced = (fault.scheduleFileReplaced && file.name == std::string("hor_sai.txt")) ||
-                                      (fault.employeeFileReplaced && file.name == std::string("fun_sai.txt"));
+                const bool replaced =
+                    fault.inReplacement && ExchangeFileIndex(file.name) < ExchangeFileIndex(fault.file);
                 EXPECT_EQ(test::ReadBytes(host / file.name), replaced ? file.converted : file.host) << file.name;
             }
         }

@@ -52,18 +52,18 @@ Collection Collect(const FaultyHost& host, const std::wstring& arguments) {
 void ExpectCollectionStory(const std::vector<JournalEntry>& lines, const std::string& clock, DWORD pid,
                            const std::string& from, const std::string& to) {
     ASSERT_GE(lines.size(), 4u);
-    EXPECT_EQ(lines[0].kind, "início");
+    EXPECT_EQ(lines[0].kind, Kind(RunEvent::Started));
     EXPECT_EQ(lines[0].detail, "luxsend " + std::to_string(std::stoi(clock)) + " R");
     EXPECT_EQ(lines[0].clock, "--") << "the clock's number is not known before the command line is read";
-    EXPECT_EQ(lines[1].kind, "Luxorbita iniciado");
+    EXPECT_EQ(lines[1].kind, Kind(RunEvent::DeviceStarted));
     EXPECT_EQ(lines[1].detail, "Luxorbita.exe /b");
-    EXPECT_EQ(lines[2].kind, "Luxorbita terminou");
+    EXPECT_EQ(lines[2].kind, Kind(RunEvent::DeviceRunEnded));
     EXPECT_EQ(lines[2].detail.rfind("a janela Luxorbita fechou; janela vista após ", 0), 0u) << lines[2].detail;
-    EXPECT_EQ(lines[3].kind, "coleta");
+    EXPECT_EQ(lines[3].kind, Kind(RunEvent::Collected));
     for (std::size_t i = 0; i < lines.size(); ++i) {
         SCOPED_TRACE(lines[i].kind + " | " + lines[i].detail);
         if (i >= 4) {
-            EXPECT_EQ(lines[i].kind, "aviso") << "after the receipt only its warnings";
+            EXPECT_EQ(lines[i].kind, Kind(RunEvent::Warning)) << "after the receipt only its warnings";
         }
         if (i >= 1) {
             EXPECT_EQ(lines[i].clock, clock);
@@ -166,9 +166,10 @@ TEST(CollectionJournal, AnOldPunchFileIsArchivedBeforeItsRemovalAndNeverTwice) {
         const Journal journal = ReadJournal(host / "luxorbita.log");
         EXPECT_TRUE(journal.malformed.empty());
         const std::vector<std::string> kinds = journal.Kinds();
-        std::vector<std::string> expectedKinds = {"início"};
-        if (c.archivedAs) expectedKinds.push_back("aviso");
-        expectedKinds.insert(expectedKinds.end(), {"Luxorbita iniciado", "Luxorbita terminou", "coleta"});
+        std::vector<std::string> expectedKinds = {Kind(RunEvent::Started)};
+        if (c.archivedAs) expectedKinds.push_back(Kind(RunEvent::Warning));
+        expectedKinds.insert(expectedKinds.end(),
+                             {Kind(RunEvent::DeviceStarted), Kind(RunEvent::DeviceRunEnded), Kind(RunEvent::Collected)});
         ASSERT_GE(kinds.size(), expectedKinds.size());
         EXPECT_EQ(std::vector<std::string>(kinds.begin(), kinds.begin() + expectedKinds.size()), expectedKinds);
         if (c.archivedAs) {
@@ -176,7 +177,7 @@ TEST(CollectionJournal, AnOldPunchFileIsArchivedBeforeItsRemovalAndNeverTwice) {
                                                      " antes de ser apagado");
         }
         if (!c.archivedAs) {
-            for (const std::string& warning : journal.Details("aviso")) {
+            for (const std::string& warning : journal.Details(Kind(RunEvent::Warning))) {
                 EXPECT_EQ(warning.find("anterior"), std::string::npos) << warning;
             }
         }
@@ -241,7 +242,7 @@ TEST(CollectionJournal, TwoCollectionsAtOnceLeaveWholeLinesAndEachItsOwnCopy) {
     }
     EXPECT_EQ(threes, 1);
     EXPECT_EQ(fours, 1);
-    for (const std::string& warning : journal.Details("aviso")) {
+    for (const std::string& warning : journal.Details(Kind(RunEvent::Warning))) {
         EXPECT_EQ(warning.find("anterior"), std::string::npos) << warning;
     }
 }
@@ -292,9 +293,9 @@ TEST(CollectionJournal, AJournalAtItsCapBecomesTheOlderOneAndANewOneBegins) {
         EXPECT_TRUE(journal.malformed.empty()) << journal.malformed[0];
         const std::vector<JournalEntry> run = journal.Of(collection.pid);
         ASSERT_FALSE(run.empty());
-        EXPECT_EQ(run[0].kind, "início");
+        EXPECT_EQ(run[0].kind, Kind(RunEvent::Started));
         EXPECT_EQ(run.size(), c.rotates ? journal.entries.size() : journal.entries.size() - journal.Of(77).size());
-        EXPECT_EQ(journal.Details("coleta").size(), 1u) << "the run's lines are all there";
+        EXPECT_EQ(journal.Details(Kind(RunEvent::Collected)).size(), 1u) << "the run's lines are all there";
     }
 }
 

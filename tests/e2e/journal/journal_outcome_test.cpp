@@ -90,9 +90,9 @@ TEST(JournalOfAFailedRun, HoldsTheMessageTheOperatorSawWordForWord) {
         const Journal journal = ReadJournal(host / "luxorbita.log");
         EXPECT_TRUE(journal.malformed.empty());
         ASSERT_GE(journal.entries.size(), 2u);
-        EXPECT_EQ(journal.entries.front().kind, "início");
-        EXPECT_EQ(journal.Details("mensagem"), std::vector<std::string>{message});
-        EXPECT_EQ(journal.entries.back().kind, "mensagem") << "the run's last event";
+        EXPECT_EQ(journal.entries.front().kind, Kind(RunEvent::Started));
+        EXPECT_EQ(journal.Details(Kind(RunEvent::MessageShown)), std::vector<std::string>{message});
+        EXPECT_EQ(journal.entries.back().kind, Kind(RunEvent::MessageShown)) << "the run's last event";
         for (const JournalEntry& entry : journal.entries) EXPECT_EQ(entry.pid, outcome.pid);
     }
 }

@@ -5,6 +5,7 @@
 // malformed: a line split by another writer shows up there.
 #pragma once
 
+#include "run_journal.h"
 #include "support/test_files.h"
 
 #include <windows.h>
@@ -20,6 +21,9 @@
 namespace lux::e2e {
 
 inline constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+// The kind of line an event makes, as the journal names it.
+inline std::string Kind(RunEvent event) { return std::string(JournalEventName(event)); }
 
 struct JournalEntry {
     std::string time;     // "2026-03-02 07:05:09"

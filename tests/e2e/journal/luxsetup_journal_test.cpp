@@ -121,26 +121,28 @@ TEST(LuxsetupJournal, EachSilentEndLeavesItsReasonAndNeverThePassword) {
         std::string kind;            // the line that tells the reason
         std::string reason;          // its detail, after the host folder's path when it begins with '\'
     } cases[] = {
-        {"the settings file held by another program", Settings(), Fixture({}), true, true, 1u, "registro",
+        {"the settings file held by another program", Settings(), Fixture({}), true, true, 1u,
+         Kind(RunEvent::RegistrationStep),
          settingsFile + " existe mas não pôde ser aberto: registro encerrado"},
         {"a scrambled value that cannot be decoded on line 6", Settings("sql server", "servidor-x: 21a333\r\n"),
-         Fixture({}), true, false, 1u, "registro",
+         Fixture({}), true, false, 1u, Kind(RunEvent::RegistrationStep),
          settingsFile + ", linha 6: valor cifrado (-x) inválido: registro encerrado"},
         {"a line over 1 MiB on line 6", Settings("sql server", std::string(1024 * 1024 + 10, 'z') + "\r\n"),
-         Fixture({}), true, false, 1u, "registro",
+         Fixture({}), true, false, 1u, Kind(RunEvent::RegistrationStep),
          settingsFile + " não pôde ser lido após a linha 5: registro encerrado"},
         {"SQL Server refuses the connection", Settings(), Fixture({L"open-fails\t" + WideText(refused)}), true, false,
-         1u, "registro", "banco sql server: a conexão não pôde ser aberta: " + refused},
+         1u, Kind(RunEvent::RegistrationStep), "banco sql server: a conexão não pôde ser aberta: " + refused},
         {"Access refuses the connection", Settings("access"), Fixture({L"open-fails\t" + WideText(refused)}), true,
-         false, 1u, "registro",
+         false, 1u, Kind(RunEvent::RegistrationStep),
          "\\kemb.mdb: a conexão não pôde ser aberta: " + refused},
         {"no configs table, and no LuxOrbita folder: the journal beside luxsetup", Settings(), Fixture({}, false),
-         false, false, 0u, "registro", "o banco não tem a tabela configs: nada foi gravado"},
+         false, false, 0u, Kind(RunEvent::RegistrationStep), "o banco não tem a tabela configs: nada foi gravado"},
         {"the flag cannot be written", Settings(), Fixture({L"execute-fails\t" + kFlagInsert + L"\t" + WideText(duplicate)}),
-         true, false, 1u, "registro",
+         true, false, 1u, Kind(RunEvent::RegistrationStep),
          "Equipamento_LuxOrbita não pôde ser gravado em configs: " + duplicate + ": registro encerrado"},
         {"a model step fails: the operator's \"Erro: \" box", Settings("oracle"),
-         Fixture({L"execute-fails\t" + kTextModeUpdate + L"\t" + WideText(duplicate)}), true, false, 0u, "mensagem",
+         Fixture({L"execute-fails\t" + kTextModeUpdate + L"\t" + WideText(duplicate)}), true, false, 0u,
+         Kind(RunEvent::MessageShown),
          "Erro: " + duplicate},
     };
     for (const auto& c : cases) {
@@ -158,7 +160,7 @@ TEST(LuxsetupJournal, EachSilentEndLeavesItsReasonAndNeverThePassword) {
         if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
 
         EXPECT_EQ(run.exitCode, c.exitCode);
-        if (c.kind == "mensagem") {
+        if (c.kind == Kind(RunEvent::MessageShown)) {
             EXPECT_EQ(run.messages, std::vector<std::string>{c.reason});
         } else {
             EXPECT_TRUE(run.messages.empty()) << "not a silent end: " << run.messages[0];
@@ -169,7 +171,7 @@ TEST(LuxsetupJournal, EachSilentEndLeavesItsReasonAndNeverThePassword) {
         EXPECT_TRUE(journal.startsWithByteOrderMark);
         EXPECT_TRUE(journal.malformed.empty()) << journal.malformed[0];
         ASSERT_FALSE(journal.entries.empty());
-        EXPECT_EQ(journal.entries[0].kind, "início");
+        EXPECT_EQ(journal.entries[0].kind, Kind(RunEvent::Started));
         for (const JournalEntry& entry : journal.entries) {
             EXPECT_EQ(entry.program, "luxsetup");
             EXPECT_EQ(entry.clock, "--");

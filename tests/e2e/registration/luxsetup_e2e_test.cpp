@@ -3,6 +3,7 @@
 // prefix as ADODB.Connection and ADODB.Recordset, so the shipped program runs unchanged and
 // every call it makes, with its arguments, is recorded for the tests to compare.
 #include "ado_standin_control.h"
+#include "database_settings.h"
 #include "device_simulator_control.h"
 #include "host_folder.h"
 #include "program_run.h"
@@ -489,12 +490,17 @@ TEST(LuxsetupThroughAdo, TheConnectionStringReachesOpenWithTheSettingsFilesChara
 
 TEST(LuxsetupProgram, UnreachableDatabaseEndsSilentlyAndWritesNothing) {
     const std::wstring refused = L"Não foi possível abrir o banco de dados: o arquivo não existe ou o servidor recusou a conexão.";
-    const std::pair<const char*, std::string> cases[] = {
+    std::vector<std::pair<std::string, std::string>> cases = {
         {"Access, no database file", ""},
         {"Access, a file that is no database", "kemb.dat"},
-        {"SQL Server", "tipo_banco: SQL Server\r\nservidor: servidor-inexistente\r\nnomes_bancos: ponto\r\n"},
-        {"Oracle", "tipo_banco: oracle\r\nservidor: ora\r\nconexao: User ID=x;Password=y\r\n"},
     };
+    // Every server kind, its server refusing the connection.
+    for (const lux::DatabaseKind kind : lux::DatabaseKinds()) {
+        const std::string name(lux::DatabaseKindName(kind));
+        if (kind == lux::DatabaseKind::Access) continue;
+        cases.push_back({name, "tipo_banco: " + name + "\r\nservidor: servidor-inexistente\r\nnomes_bancos: ponto\r\n"
+                               "conexao: User ID=x;Password=y\r\n"});
+    }
     for (const auto& [name, settings] : cases) {
         e2e::AdoStandinFolder standin;
         standin.WriteFixture({L"open-fails\t" + refused, L"table\tconfigs"});

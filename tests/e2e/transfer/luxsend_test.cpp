@@ -111,12 +111,13 @@ protected:
         return names;
     }
 
-    // Starts send mode and waits for the send window of this run, visible, with its five
-    // labels; nullptr when it did not come.
+    // Starts send mode and waits for the send window of this run, visible, with its heading
+    // and a link per send action; nullptr when it did not come.
     HWND OpenSendWindow(std::unique_ptr<ProgramRun>& run) {
         run = Start(L"3");
         HWND form = WaitForTopWindow(kSendCaption, kStartTimeout);
-        if (!form || !WaitUntil([&] { return IsWindowVisible(form) && ChildControls(form).size() == 5; }, kStartTimeout)) {
+        if (!form || !WaitUntil([&] { return IsWindowVisible(form) && ChildControls(form).size() == 1 + kSendActionCount; },
+                                kStartTimeout)) {
             return nullptr;
         }
         DWORD owner = 0;
@@ -248,17 +249,16 @@ TEST_F(Luxsend, ReceiveModeDoesNotCollectWhenTheOldPunchFileCannotBeDeleted) {
 }
 
 TEST_F(Luxsend, SendModeConvertsTheFilesAndOpensTheCentredSendWindow) {
-    WriteBytes(host_ / "hor_sai.txt", test::kHostScheduleFile);
-    WriteBytes(host_ / "fun_sai.txt", test::kHostEmployeeFile);
-    WriteBytes(host_ / "sir_sai.txt", test::kHostSirenFile);
+    const std::vector<test::ExchangeFileSample> samples = test::ExchangeSamples();
+    for (const test::ExchangeFileSample& sample : samples) WriteBytes(host_ / std::string(sample.files.hostFileName), sample.host);
 
     std::unique_ptr<ProgramRun> run;
     HWND form = OpenSendWindow(run);
     ASSERT_TRUE(form);
 
-    EXPECT_EQ(ReadBytes(host_ / "hor_sai.txt"), test::kConvertedScheduleFile);
-    EXPECT_EQ(ReadBytes(host_ / "fun_sai.txt"), test::kConvertedEmployeeFile);
-    EXPECT_EQ(ReadBytes(host_ / "sir_sai.txt"), test::kConvertedSirenFile);
+    for (const test::ExchangeFileSample& sample : samples) {
+        EXPECT_EQ(ReadBytes(host_ / std::string(sample.files.hostFileName)), sample.converted) << sample.files.hostFileName;
+    }
     EXPECT_FALSE(fs::exists(host_ / "config.ini")) << "each run of the device program writes it, not the preparation";
     for (const std::string& name : FileNames()) EXPECT_NE(name.rfind("LuxOrbita_", 0), 0u) << name << " was left";
 
@@ -271,8 +271,8 @@ TEST_F(Luxsend, SendModeConvertsTheFilesAndOpensTheCentredSendWindow) {
 
     RECT client{};
     GetClientRect(form, &client);
-    EXPECT_EQ(client.right, Pixels(3030));
-    EXPECT_EQ(client.bottom, Pixels(2535));
+    EXPECT_EQ(client.right, Pixels(kSendWindowClientWidth));
+    EXPECT_EQ(client.bottom, Pixels(SendWindowClientHeight(kSendActions)));
     RECT outer{};
     GetWindowRect(form, &outer);
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
@@ -323,8 +323,7 @@ TEST_F(Luxsend, EachLinkRunsTheDeviceProgramWithItsSwitchWhileTheLinksAreGreyed)
         std::size_t link;
         std::string_view deviceSwitch;
     };
-    // Each action from the top (lblDATA /d, lbFUNC /f, lblHOR /h, lblSIR /s), and the second
-    // once more right after.
+    // Each action from the top, and the second once more right after.
     std::vector<Action> actions;
     for (std::size_t i = 0; i < kSendActionCount; ++i) actions.push_back({i, kSendActions[i].deviceSwitch});
     actions.push_back(actions[1]);
@@ -433,7 +432,7 @@ TEST_F(Luxsend, ClosingTheWindowDuringARunRemovesItAtOnceAndEndsWhenTheWaitIsOve
     ASSERT_TRUE(form);
     ASSERT_EQ(links_.controls.size(), kSendActionCount);
 
-    ClickStatic(links_.controls[3].handle);
+    ClickStatic(links_.controls.back().handle);
     ASSERT_TRUE(WaitUntil([&] { return links_.AllDisabled(); }, 5000));
     ASSERT_TRUE(WaitForTopWindow(L"Luxorbita", 10000));
     e2e::CloseWindow(form);
@@ -452,7 +451,7 @@ TEST_F(Luxsend, ClosingTheWindowDuringARunRemovesItAtOnceAndEndsWhenTheWaitIsOve
     }
     const std::vector<SimulatorStart> starts = ReadSimulatorLog(host_.path());
     ASSERT_EQ(starts.size(), 1u);
-    EXPECT_EQ(starts[0].deviceSwitch, "/s");
+    EXPECT_EQ(starts[0].deviceSwitch, kSendActions[kSendActionCount - 1].deviceSwitch);
     const auto gone = WaitForSimulatorLog(host_.path(), [](const auto& log) { return log[0].goneTick != 0; }, 5000);
     ASSERT_TRUE(gone);
     EXPECT_GE(exitTick, (*gone)[0].closeTick) << "the program ends once the run's wait is over";
