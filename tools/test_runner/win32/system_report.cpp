@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 namespace lux::testrun {
 
 namespace {
@@ -13,7 +15,11 @@ std::wstring RegistryText(HKEY key, const wchar_t* name) {
     DWORD size = sizeof value - sizeof(wchar_t);
     DWORD type = 0;
     if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size) != ERROR_SUCCESS) return {};
-    if (type == REG_DWORD && size == sizeof(DWORD)) return std::to_wstring(*reinterpret_cast<DWORD*>(value));
+    if (type == REG_DWORD && size == sizeof(DWORD)) {
+        DWORD number = 0;
+        std::memcpy(&number, value, sizeof number);
+        return std::to_wstring(number);
+    }
     if (type != REG_SZ) return {};
     value[size / sizeof(wchar_t)] = L'\0';
     return value;
