@@ -5,9 +5,18 @@
 # package zips it): a test finds what it drives beside itself (tests/e2e/support's BuildPath).
 set(LUX_TEST_KIT ${CMAKE_BINARY_DIR}/test-kit)
 
-# lux_test_kit_add_test(name unidade|e2e timeout): test program `name` goes into the kit and
-# into its list; the runner runs the "unidade" ones alone when asked for the unit tests.
+# The test programs' manifest, as a resource script each of them compiles.
+set(LUX_TEST_PROGRAM_MANIFEST ${CMAKE_CURRENT_LIST_DIR}/test_program.manifest)
+set(LUX_TEST_PROGRAM_RC ${CMAKE_BINARY_DIR}/test_program.rc)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/test_program.rc.in ${LUX_TEST_PROGRAM_RC} @ONLY)
+
+# lux_test_kit_add_test(name unidade|e2e timeout): test program `name` gets the test programs'
+# manifest and goes into the kit and into its list; the runner runs the "unidade" ones alone
+# when asked for the unit tests.
 function(lux_test_kit_add_test name label timeout)
+  target_sources(${name} PRIVATE ${LUX_TEST_PROGRAM_RC})
+  set_property(SOURCE ${LUX_TEST_PROGRAM_RC} TARGET_DIRECTORY ${name}
+               APPEND PROPERTY OBJECT_DEPENDS ${LUX_TEST_PROGRAM_MANIFEST})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${LUX_TEST_KIT})
   set_property(GLOBAL APPEND PROPERTY LUX_TEST_KIT_LIST "${label} ${timeout} $<TARGET_FILE_NAME:${name}>")
 endfunction()

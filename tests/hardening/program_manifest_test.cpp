@@ -6,11 +6,14 @@
 // default manifest (asInvoker) into every program must not have put its own in ours' place
 // or beside it.
 #include "device_simulator_control.h"
+#include "test_catalog.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace lux::e2e {
@@ -68,6 +71,21 @@ TEST(ProgramManifest, OnlyLuxsetupAsksForAnExecutionLevelAndEveryOneKeepsDpiAndC
         if (!c.asInvoker) {
             EXPECT_EQ(manifest.find("requestedExecutionLevel"), std::string::npos);
         }
+    }
+}
+
+// Every test program asks for no elevation: without a level, Windows takes one whose name
+// holds "setup" (luxsetup_e2e_tests.exe) for an installer and will not start it unelevated.
+TEST(ProgramManifest, EveryTestProgramOfTheKitRunsAsInvoker) {
+    std::ifstream list(TestProgramFolder() / "lista-de-testes.txt", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(list)), std::istreambuf_iterator<char>());
+    const auto programs = testrun::ParseTestList(text, nullptr);
+    ASSERT_TRUE(programs && !programs->empty()) << "no list of test programs beside this one";
+    for (const testrun::TestProgram& program : *programs) {
+        SCOPED_TRACE(program.file);
+        const Manifests manifests = ManifestsOf(BuildPath(program.file));
+        EXPECT_EQ(manifests.count, 1);
+        EXPECT_NE(manifests.first.find("requestedExecutionLevel level=\"asInvoker\""), std::string::npos);
     }
 }
 
