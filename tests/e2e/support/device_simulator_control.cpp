@@ -11,7 +11,21 @@ namespace lux::e2e {
 
 std::filesystem::path BuildPath(const std::string& path) {
     if (!path.empty() && path.front() == '/') return std::filesystem::path("Z:" + path).make_preferred();
+    if (path.find_first_of("/\\:") == std::string::npos) return TestProgramFolder() / path;
     return std::filesystem::path(path).make_preferred();
+}
+
+std::filesystem::path TestProgramFolder() {
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (length == 0) return {};
+        if (length < name.size()) {
+            name.resize(length);
+            return std::filesystem::path(name).parent_path();
+        }
+        name.resize(name.size() * 2);
+    }
 }
 
 void SetSimulatorBehaviour(const std::filesystem::path& folder, SimulatorBehaviour behaviour, double windowSeconds,

@@ -13,8 +13,13 @@
 
 namespace lux::e2e {
 
-// A path handed over by the build (a Unix path under Wine becomes one on drive Z:).
+// A path handed over by the build. A bare file name (luxsend.exe) names a file beside this
+// test program, as the test kit lays the programs out, wherever it was copied to; a Unix
+// path under Wine becomes one on drive Z:.
 std::filesystem::path BuildPath(const std::string& path);
+
+// The folder of this test program's .exe.
+std::filesystem::path TestProgramFolder();
 
 enum class SimulatorBehaviour { Window, NoWindow, ExitAtOnce };
 
