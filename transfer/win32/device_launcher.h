@@ -3,7 +3,8 @@
 // name and its quoted path in the command line, so a host folder with spaces cannot start
 // another program; its window comes up minimized and active. A program that asks for an
 // administrator is started through the shell, which asks the person's consent as Explorer
-// does. The wait then tests once a second, the first time one second after the start, for
+// does. The plain start is suspended: the program runs once the device session has seen that
+// it sees the folder as luxsend does (folder_access.h), and is ended unrun otherwise. The wait then tests once a second, the first time one second after the start, for
 // a top-level window titled exactly "Luxorbita", as device_wait.h tells. While waiting the
 // program's windows keep repainting and reacting, without using the processor: the wait
 // sleeps in MsgWaitForMultipleObjectsEx until a message comes or the time is up, on a
@@ -31,15 +32,20 @@ public:
     bool HoldFolder() override;
     void ReleaseFolder() override;
     DeviceStart Start(const Path& program, std::string_view deviceSwitch) override;
+    bool StartedProgramVirtualized() override;
+    void ResumeStarted() override;
+    void EndStarted() override;
+    LuxsendFolderAccess LuxsendAccess(const Path& folder, const std::vector<Path>& files) override;
     DeviceStart StartWithConsent(const Path& program, std::string_view deviceSwitch) override;
     DeviceRunReport WaitForEnd() override;
 
 private:
-    void Started(HANDLE process);
+    void Started(HANDLE process, HANDLE suspendedThread);
 
     Path appDirectory_;
     std::optional<DeviceRunLock> lock_;
     HANDLE process_ = nullptr;
+    HANDLE suspendedThread_ = nullptr;  // the program's first thread until it is resumed
 };
 
 // Starts the device program with `deviceSwitch` ("/b", "/d", "/f", "/h", "/s") and waits for
