@@ -14,6 +14,7 @@
 #include "station_context.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace lux {
@@ -46,5 +47,12 @@ std::vector<Path> DeviceRunFiles(const StationContext& context);
 // the path after its drive ("C:\Program Files\x" gives store\Program Files\x). Nothing for a
 // path without a drive letter (a server share is never virtualized).
 std::optional<Path> VirtualStoreCopyPath(const Path& file, const Path& store);
+
+// The name of the lock file that every user of the PC shares for the application folder
+// `appDirectory` (under %ProgramData%\LuxOrbita\): a virtualized luxsend makes its
+// luxsend.lock in each user's own VirtualStore, which keeps no two users apart. The name is
+// "luxsend-" and the folder's full path as the file system compares it (ASCII capitals alike,
+// either slash, no separator at the end), hashed to 16 hex digits, then ".lock".
+std::string SharedRunLockFileName(const Path& appDirectory);
 
 }  // namespace lux

@@ -70,5 +70,23 @@ TEST(VirtualStoreCopyPath, IsThePathAfterTheDriveUnderTheStoreAndNothingWithoutA
     EXPECT_FALSE(VirtualStoreCopyPath(path("C:\\x\\config.ini"), Path())) << "no VirtualStore known";
 }
 
+TEST(SharedRunLockFileName, IsOneNamePerFolderAsTheFileSystemComparesIt) {
+    const auto name = [](const char* text) {
+        std::string bytes(text);
+        return SharedRunLockFileName(Path(Path::string_type(bytes.begin(), bytes.end())));
+    };
+    const std::string lock = name("C:\\Program Files (x86)\\Velorin\\LuxOrbita\\");
+    for (const char* same : {"C:\\Program Files (x86)\\Velorin\\LuxOrbita", "c:/program files (x86)/VELORIN/luxorbita/",
+                             "C:\\Program Files (x86)\\Velorin\\LuxOrbita\\\\"}) {
+        EXPECT_EQ(name(same), lock) << same;
+    }
+    for (const char* other : {"C:\\Program Files\\Velorin\\LuxOrbita", "D:\\Program Files (x86)\\Velorin\\LuxOrbita",
+                              "C:\\Program Files (x86)\\Velorin2\\LuxOrbita", "C:\\Program Files (x86)\\Velorin_LuxOrbita"}) {
+        EXPECT_NE(name(other), lock) << other;
+    }
+    EXPECT_EQ(lock.size(), std::string("luxsend-0123456789abcdef.lock").size());
+    EXPECT_EQ(lock.find_first_not_of("luxsend-0123456789abcdef.lock"), std::string::npos) << lock;
+}
+
 }  // namespace
 }  // namespace lux

@@ -62,10 +62,16 @@ DeviceLauncher::~DeviceLauncher() {
 
 bool DeviceLauncher::HoldFolder() {
     lock_.emplace(appDirectory_);
+    // A virtualized luxsend's luxsend.lock lies in its user's VirtualStore: the lock that all
+    // users share keeps two users of the PC apart. Taken second, always in this order.
+    if (ProcessVirtualized(GetCurrentProcess())) sharedLock_.emplace(SharedRunLockFolder(), appDirectory_);
     return true;
 }
 
-void DeviceLauncher::ReleaseFolder() { lock_.reset(); }
+void DeviceLauncher::ReleaseFolder() {
+    sharedLock_.reset();
+    lock_.reset();
+}
 
 void DeviceLauncher::Started(HANDLE process, HANDLE suspendedThread) {
     if (suspendedThread_) EndStarted();

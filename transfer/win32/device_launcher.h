@@ -13,6 +13,7 @@
 
 #include "device_run_lock.h"
 #include "device_session.h"
+#include "shared_run_lock.h"
 #include "station_context.h"
 
 #include <windows.h>
@@ -44,6 +45,7 @@ private:
 
     Path appDirectory_;
     std::optional<DeviceRunLock> lock_;
+    std::optional<SharedRunLock> sharedLock_;  // held too when luxsend is virtualized
     HANDLE process_ = nullptr;
     HANDLE suspendedThread_ = nullptr;  // the program's first thread until it is resumed
 };
