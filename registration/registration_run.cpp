@@ -184,6 +184,10 @@ namespace {
 // while the registration shows its messages.
 bool OpenHostDatabase(const Path& directory, std::int16_t scrambleOffset,
                       DatabaseConnection& connection, RunEvents& events) {
+    if (!HostDataCopiesAgree(directory, UserVirtualStore(), events)) {
+        events.Record(RunEvent::RegistrationStep, "nada foi registrado: registro encerrado");
+        return false;
+    }
     std::optional<DatabaseSettings> settings = ReadDatabaseSettings(directory, scrambleOffset, events);
     if (!settings) return false;
     ConnectionString connectionString = BuildConnectionString(*settings, directory);
