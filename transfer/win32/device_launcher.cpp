@@ -36,6 +36,10 @@ private:
     HANDLE process_;
 };
 
+// The wait between two tries of a held file: the windows keep answering, a close is handled
+// as during the run's wait (send_window.cpp).
+void PauseBetweenTries(DWORD milliseconds) { Pause(static_cast<float>(milliseconds) / 1000.0f); }
+
 struct TitleSearch {
     std::wstring title;
     bool found = false;
@@ -65,10 +69,12 @@ bool DeviceLauncher::HoldFolder() {
     // A virtualized luxsend's luxsend.lock lies in its user's VirtualStore: the lock that all
     // users share keeps two users of the PC apart. Taken second, always in this order.
     if (ProcessVirtualized(GetCurrentProcess())) sharedLock_.emplace(SharedRunLockFolder(), appDirectory_);
+    retries_.emplace(PauseBetweenTries);
     return true;
 }
 
 void DeviceLauncher::ReleaseFolder() {
+    retries_.reset();
     sharedLock_.reset();
     lock_.reset();
 }

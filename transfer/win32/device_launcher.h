@@ -8,11 +8,13 @@
 // a top-level window titled exactly "Luxorbita", as device_wait.h tells. While waiting the
 // program's windows keep repainting and reacting, without using the processor: the wait
 // sleeps in MsgWaitForMultipleObjectsEx until a message comes or the time is up, on a
-// clock that only moves forward.
+// clock that only moves forward. So do the waits between the tries of the session's file
+// calls on a file that another program holds for a moment.
 #pragma once
 
 #include "device_run_lock.h"
 #include "device_session.h"
+#include "held_file_retry.h"
 #include "shared_run_lock.h"
 #include "station_context.h"
 
@@ -46,6 +48,9 @@ private:
     Path appDirectory_;
     std::optional<DeviceRunLock> lock_;
     std::optional<SharedRunLock> sharedLock_;  // held too when luxsend is virtualized
+    // While the folder is held, the session's file calls share one retry budget and wait
+    // between tries handling the window messages.
+    std::optional<SharedRetryBudget> retries_;
     HANDLE process_ = nullptr;
     HANDLE suspendedThread_ = nullptr;  // the program's first thread until it is resumed
 };
