@@ -2,6 +2,7 @@
 
 #include "collected_punches.h"
 #include "device_program.h"
+#include "folder_view.h"
 #include "receive_preparation.h"
 #include "send_preparation.h"
 #include "transfer_messages.h"

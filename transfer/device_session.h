@@ -11,7 +11,6 @@
 #pragma once
 
 #include "device_wait.h"
-#include "folder_view.h"
 #include "operator_messages.h"
 #include "path.h"
 #include "run_events.h"
