@@ -506,5 +506,30 @@ TEST_F(Luxsend, TheSendWindowKeepsAnsweringWhileAHeldFileIsTriedAgain) {
     EXPECT_TRUE(run->WaitForExit(5000));
 }
 
+// Closed while a held config.ini is tried again: as a close during a run, the window goes at
+// once, nothing else opens, and the program ends once the run it began is over.
+TEST_F(Luxsend, ClosingTheWindowWhileAHeldFileIsTriedAgainEndsTheProgramAfterTheRun) {
+    SetSimulatorBehaviour(host_.path(), SimulatorBehaviour::ExitAtOnce, 0);
+    std::unique_ptr<ProgramRun> run;
+    HWND form = OpenSendWindow(run);
+    ASSERT_TRUE(form);
+    ASSERT_EQ(links_.controls.size(), kSendActionCount);
+    WriteBytes(host_ / "config.ini", "COM9\r\n9600\r\n9\r\n");
+    HANDLE held = CreateFileW((host_ / "config.ini").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    ClickStatic(links_.controls[2].handle);
+    ASSERT_TRUE(WaitUntil([&] { return links_.AllDisabled(); }, 5000));
+    e2e::CloseWindow(form);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(form) || !IsWindowVisible(form); }, 1000)) << "the window goes at once";
+    EXPECT_FALSE(run->WaitForExit(500)) << "the run was left before the held file was let go";
+    CloseHandle(held);
+    EXPECT_TRUE(run->WaitForExit(10000));
+    EXPECT_EQ(run->ExitCode(), 0u);
+    EXPECT_FALSE(FindTopWindow(kSendCaption)) << "another send window opened";
+    const std::vector<SimulatorStart> starts = ReadSimulatorLog(host_.path());
+    ASSERT_EQ(starts.size(), 1u) << "the run begun before the close goes on, as a run's wait does";
+    EXPECT_EQ(starts[0].deviceSwitch, "/h");
+}
+
 }  // namespace
 }  // namespace lux::e2e
