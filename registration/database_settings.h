@@ -11,6 +11,7 @@
 #include "database_connection.h"
 #include "path.h"
 #include "run_events.h"
+#include "virtual_store.h"
 
 #include <cstdint>
 #include <optional>
@@ -77,5 +78,10 @@ std::vector<DatabaseKind> DatabaseKinds();
 
 // The host file `name` in `directory`: the folder's text, one separator, the name.
 Path HostFilePath(const Path& directory, std::string_view name);
+
+// True when no file the registration reads from `directory` (dz_config.ini and the Access
+// files) has VirtualStore copies (virtual_store.h) that differ. Tells `events` which copy of
+// each file is used and, for copies that differ, the reason with their paths.
+bool HostDataCopiesAgree(const Path& directory, const VirtualStore& store, RunEvents& events);
 
 }  // namespace lux

@@ -186,6 +186,10 @@ namespace {
 // through from then on.
 bool OpenHostDatabase(const Path& directory, std::int16_t scrambleOffset, DatabaseConnection& connection,
                       RunEvents& events, SecretScrubber& secrets) {
+    if (!HostDataCopiesAgree(directory, UserVirtualStore(), events)) {
+        events.Record(RunEvent::RegistrationStep, "nada foi registrado: registro encerrado");
+        return false;
+    }
     std::optional<DatabaseSettings> settings = ReadDatabaseSettings(directory, scrambleOffset, events);
     if (!settings) return false;
     ConnectionString connectionString = BuildConnectionString(*settings, directory);

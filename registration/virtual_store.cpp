@@ -3,6 +3,8 @@
 #include "file_system.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 namespace lux {
 
@@ -46,10 +48,69 @@ std::optional<Path> VirtualStorePath(const Path& file, const VirtualStore& store
     return Path(std::move(mirrored));
 }
 
+namespace {
+
+bool SamePath(const Path& a, const Path& b) {
+    return a.native().size() == b.native().size() &&
+           std::equal(a.native().begin(), a.native().end(), b.native().begin(), SameChar);
+}
+
+// True when the files `a` and `b` hold the same bytes (false when one cannot be read).
+bool SameBytes(const Path& a, const Path& b) {
+    InputFile first(a);
+    InputFile second(b);
+    if (!first.IsOpen() || !second.IsOpen()) return false;
+    constexpr std::size_t kBlock = 64 * 1024;
+    std::vector<char> one(kBlock), other(kBlock);
+    for (;;) {
+        const std::optional<std::size_t> read = first.Read(one.data(), kBlock);
+        if (!read) return false;
+        // The second file is read to the same length, however its reads come back.
+        std::size_t got = 0;
+        while (got < *read) {
+            const std::optional<std::size_t> more = second.Read(other.data() + got, *read - got);
+            if (!more) return false;
+            if (*more == 0) break;
+            got += *more;
+        }
+        if (got != *read || !std::equal(one.begin(), one.begin() + static_cast<std::ptrdiff_t>(got), other.begin())) {
+            return false;
+        }
+        if (*read == 0) {
+            // The first file has ended: the second must end there too.
+            const std::optional<std::size_t> rest = second.Read(other.data(), 1);
+            return rest && *rest == 0;
+        }
+    }
+}
+
+}  // namespace
+
+HostDataChoice ChooseHostDataFile(const Path& file, const VirtualStore& store) {
+    HostDataChoice choice;
+    choice.file = file;
+    std::vector<Path> roots;
+    if (!store.Root.empty()) roots.push_back(store.Root);
+    roots.insert(roots.end(), store.ProfileRoots.begin(), store.ProfileRoots.end());
+    for (const Path& root : roots) {
+        const std::optional<Path> copy = VirtualStorePath(file, VirtualStore{root, store.ProtectedFolders, {}});
+        if (!copy || KindOf(*copy) != FileKind::File) continue;
+        const bool seen = std::any_of(choice.found.begin(), choice.found.end(),
+                                      [&](const Path& other) { return SamePath(other, *copy); });
+        if (!seen) choice.found.push_back(*copy);
+    }
+    if (choice.found.empty()) return choice;
+    choice.file = choice.found.front();
+    const bool same = std::all_of(choice.found.begin() + 1, choice.found.end(),
+                                  [&](const Path& other) { return SameBytes(choice.found.front(), other); });
+    choice.copies = same ? HostCopies::Same : HostCopies::Differ;
+    if (!same) choice.file = file;
+    return choice;
+}
+
 Path HostDataFile(const Path& file, const VirtualStore& store) {
-    std::optional<Path> copy = VirtualStorePath(file, store);
-    if (copy && KindOf(*copy) == FileKind::File) return std::move(*copy);
-    return file;
+    const HostDataChoice choice = ChooseHostDataFile(file, store);
+    return choice.copies == HostCopies::Same ? choice.file : file;
 }
 
 Path HostDataFile(const Path& file) { return HostDataFile(file, UserVirtualStore()); }

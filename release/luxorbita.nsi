@@ -38,7 +38,17 @@
 ; shows no message box, as no one may be there to answer it (a deployment tool running as the
 ; system account); its outcome is its exit code.
 ;
-; The uninstaller's exit codes: 0 removed, 2 something could not be removed (it says what).
+; The uninstaller's exit codes: 0 removed, 2 something could not be removed (it says what, in a
+; message box and, silent or not, in the journal LuxOrbita\luxorbita.log). The uninstall
+; entry's commands run it in place (_?=<host>\LuxOrbita, last and unquoted), so the code
+; that the command ends with is the uninstaller's own: without _?= the uninstaller hands over
+; to a copy of itself in the temporary folder and the first one ends at once with 0. Running in
+; place, it cannot remove its own file: once everything else is gone it starts a hidden
+; cmd.exe that tries once a second, for a minute, to delete desinstalar-luxorbita.exe (which
+; works as soon as the uninstaller has ended) and then removes the LuxOrbita folder when
+; nothing is left in it. What stays of ours after an uninstall is the journal
+; (luxorbita.log), the lock file luxsend.lock and the punch archive (coletas), kept for the
+; operator and for support.
 
 Unicode true
 ManifestDPIAware true
@@ -83,6 +93,7 @@ Var Outcome          ; the exit code the installation ends with
 Var FinishText
 Var HostFolder       ; uninstaller: the host folder, parent of its own
 Var Leftovers        ; uninstaller: the files it could not remove, one a line
+Var LeftoverNames    ; uninstaller: the same on one line, for the journal
 
 ; ---- Pages ----------------------------------------------------------------------------------
 
@@ -398,8 +409,9 @@ SectionEnd
   WriteRegStr ${ROOT} "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr ${ROOT} "${UNINSTALL_KEY}" "Publisher" "LuxOrbita"
   WriteRegStr ${ROOT} "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-  WriteRegStr ${ROOT} "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\LuxOrbita\${UNINSTALLER}"'
-  WriteRegStr ${ROOT} "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\LuxOrbita\${UNINSTALLER}" /S'
+  ; In place (_?=, last and unquoted), so the command's exit code is the uninstaller's own.
+  WriteRegStr ${ROOT} "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\LuxOrbita\${UNINSTALLER}" _?=$INSTDIR\LuxOrbita'
+  WriteRegStr ${ROOT} "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\LuxOrbita\${UNINSTALLER}" /S _?=$INSTDIR\LuxOrbita'
   WriteRegDWORD ${ROOT} "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD ${ROOT} "${UNINSTALL_KEY}" "NoRepair" 1
 !macroend
@@ -418,8 +430,10 @@ FunctionEnd
 ; ---- Uninstallation ---------------------------------------------------------------------------
 
 ; An installation made with administrator rights can only be removed with them: when its
-; folders cannot be written, the uninstaller starts itself again elevated (the copy NSIS runs
-; from the temporary folder, in place: _?=), waits for it and ends with its exit code.
+; folders cannot be written, or its entry in "Programas e Recursos" lies under
+; HKEY_LOCAL_MACHINE and cannot be written (a standard user removing an installation that an
+; administrator made), the uninstaller starts itself again elevated (in place: _?=), waits
+; for it and ends with its exit code.
 Function un.onInit
   ; The uninstaller lies in <host>\LuxOrbita.
   ${GetParent} "$INSTDIR" $HostFolder
@@ -435,6 +449,9 @@ Function un.onInit
   ${AndIf} ${FileExists} "$HostFolder\luxsetup.exe"
     StrCpy $0 "$HostFolder"
     Call un.TryWriting
+  ${EndIf}
+  ${If} $2 == 1
+    Call un.MachineEntryWritable
   ${EndIf}
   ${If} $2 == 1
     Return
@@ -461,6 +478,43 @@ Function un.onInit
   Quit
 FunctionEnd
 
+; $2 is 0 when this host's entry of "Programas e Recursos" lies under HKEY_LOCAL_MACHINE and
+; cannot be written (its removal would fail without a word), else 1. Its own value written
+; again is the test.
+Function un.MachineEntryWritable
+  StrCpy $2 1
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 == $HostFolder
+    ClearErrors
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$HostFolder"
+    ${If} ${Errors}
+      StrCpy $2 0
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
+; Appends the line $1 to the journal LuxOrbita\luxorbita.log in the journal's form and in
+; UTF-8, as the programs write it: "<date time> | desinstalar | relógio -- | pid <n> | aviso | $1".
+Function un.Journal
+  ${GetTime} "" "L" $R0 $R1 $R2 $R3 $R4 $R5 $R6
+  System::Call 'kernel32::GetCurrentProcessId() i .R7'
+  StrCpy $R8 "$R2-$R1-$R0 $R4:$R5:$R6 | desinstalar | relógio -- | pid $R7 | aviso | $1$\r$\n"
+  System::Call 'kernel32::WideCharToMultiByte(i 65001, i 0, w R8, i -1, p 0, i 0, p 0, p 0) i .R9'
+  ${If} $R9 > 1
+    System::Alloc $R9
+    Pop $R0
+    System::Call 'kernel32::WideCharToMultiByte(i 65001, i 0, w R8, i -1, p R0, i R9, p 0, p 0)'
+    IntOp $R9 $R9 - 1  ; without the closing NUL
+    ; FILE_APPEND_DATA, every sharing, OPEN_ALWAYS: each write goes to the end.
+    System::Call 'kernel32::CreateFileW(w "$INSTDIR\luxorbita.log", i 4, i 7, p 0, i 4, i 0x80, p 0) p .R1'
+    ${If} $R1 <> -1
+      System::Call 'kernel32::WriteFile(p R1, p R0, i R9, *i .R2, p 0)'
+      System::Call 'kernel32::CloseHandle(p R1)'
+    ${EndIf}
+    System::Free $R0
+  ${EndIf}
+FunctionEnd
+
 ; Removes the entry of "Programas e Recursos" under one root when it names this host folder.
 !macro LUX_FORGET_UNINSTALLER ROOT
   ReadRegStr $0 ${ROOT} "${UNINSTALL_KEY}" "InstallLocation"
@@ -474,12 +528,14 @@ FunctionEnd
   Delete "${FILE}"
   ${If} ${FileExists} "${FILE}"
     StrCpy $Leftovers "$Leftovers$\r$\n  ${FILE}"
+    StrCpy $LeftoverNames "$LeftoverNames ${FILE};"
   ${EndIf}
 !macroend
 
 Section "Uninstall"
   SetDetailsPrint both
   StrCpy $Leftovers ""
+  StrCpy $LeftoverNames ""
   !insertmacro LUX_REMOVE "$INSTDIR\luxsend.exe"
   !insertmacro LUX_REMOVE "$INSTDIR\luxport.exe"
   !insertmacro LUX_REMOVE "$HostFolder\luxsetup.exe"
@@ -488,12 +544,26 @@ Section "Uninstall"
     StrCpy $1 "Não foi possível remover:$Leftovers$\r$\n$\r$\nFeche as janelas do relógio LuxOrbita no sistema de ponto e desinstale de novo, ou apague esses arquivos à mão."
     DetailPrint "$1"
     MessageBox MB_ICONEXCLAMATION|MB_OK "$1" /SD IDOK
+    StrCpy $1 "desinstalação incompleta (código 2), não foi possível remover:$LeftoverNames"
+    Call un.Journal
     SetErrorLevel 2
     Return
   ${EndIf}
+  !insertmacro LUX_FORGET_UNINSTALLER HKLM
+  !insertmacro LUX_FORGET_UNINSTALLER HKCU
   Delete "$INSTDIR\${UNINSTALLER}"
   ; Only when nothing is left in it: the maker's Luxorbita.exe and the host's files stay.
   RMDir "$INSTDIR"
-  !insertmacro LUX_FORGET_UNINSTALLER HKLM
-  !insertmacro LUX_FORGET_UNINSTALLER HKCU
+  ${If} ${FileExists} "$INSTDIR\${UNINSTALLER}"
+    Call un.RemoveAfterTheEnd
+  ${EndIf}
 SectionEnd
+
+; Run in place (_?=), the uninstaller cannot delete its own file while it runs: a hidden
+; cmd.exe, started outside the folder so that it does not hold it, tries once a second for a
+; minute and, once the file is gone, removes the LuxOrbita folder if nothing is left in it.
+Function un.RemoveAfterTheEnd
+  StrCpy $0 "$INSTDIR\${UNINSTALLER}"
+  SetOutPath "$TEMP"
+  Exec '"$SYSDIR\cmd.exe" /d /q /c "for /l %n in (1,1,60) do @(ping -n 2 127.0.0.1 >nul & del /f /q "$0" 2>nul & if not exist "$0" (rmdir "$INSTDIR" 2>nul & exit /b 0))"'
+FunctionEnd

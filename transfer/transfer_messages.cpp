@@ -66,4 +66,21 @@ std::string SendDeviceConsentRefusedMessage(const Path& program) {
     return NamingFile("Não foi possível iniciar o programa ", program, kConsentRefused, kNothingSent);
 }
 
+namespace {
+
+constexpr std::string_view kFolderViewDiffers =
+    ", uma pasta protegida do Windows onde o programa do relógio não vê os mesmos arquivos que o sistema. "
+    "Instale o sistema fora de \"Arquivos de Programas\", ou dê aos usuários permissão de gravação na pasta do "
+    "sistema.";
+
+}  // namespace
+
+std::string ReceiveFolderViewDiffersMessage(const Path& hostFolder) {
+    return NamingFile("O sistema está instalado em ", hostFolder, kFolderViewDiffers, kNothingCollected);
+}
+
+std::string SendFolderViewDiffersMessage(const Path& hostFolder) {
+    return NamingFile("O sistema está instalado em ", hostFolder, kFolderViewDiffers, kNothingSent);
+}
+
 }  // namespace lux

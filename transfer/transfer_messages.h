@@ -25,4 +25,9 @@ std::string SendDeviceStartFailedMessage(const Path& program);
 std::string ReceiveDeviceConsentRefusedMessage(const Path& program);
 std::string SendDeviceConsentRefusedMessage(const Path& program);
 
+// The host lies in a protected folder of Windows where the device program would not see the
+// files luxsend prepared (folder_view.h): it was not run. Shown with a warning icon.
+std::string ReceiveFolderViewDiffersMessage(const Path& hostFolder);
+std::string SendFolderViewDiffersMessage(const Path& hostFolder);
+
 }  // namespace lux

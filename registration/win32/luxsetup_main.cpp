@@ -7,6 +7,7 @@
 #include "ado_connection.h"
 #include "application_window.h"
 #include "dll_search_order.h"
+#include "journal_folder.h"
 #include "message_box_messages.h"
 #include "operator_messages.h"
 #include "path.h"
@@ -87,7 +88,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     std::optional<lux::RunJournal> journal;
     try {
         const lux::Path folder = lux::ExecutableFolder();
-        journal.emplace(folder.empty() ? folder : lux::RegistrationJournalFolder(folder), "luxsetup");
+        journal.emplace(folder.empty() ? folder : lux::LuxsetupJournalFolder(folder), "luxsetup");
     } catch (...) {
         // No memory even for the journal: the registration goes on without it.
     }

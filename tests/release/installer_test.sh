@@ -10,6 +10,9 @@
 #     files; the uninstaller removes the programs and nothing else;
 #   - a program held open (as a running luxsend.exe is): a silent reinstall ends with exit code
 #     6 and replaces nothing, the uninstaller removes the rest and names what it left;
+#   - the uninstall entry's own quiet command: its exit code is the uninstaller's (2 naming the
+#     held file in the journal, then 0), and after it nothing of ours is left but the journal,
+#     the lock file and the punch archive;
 #   - a registration step that fails in a silent installation: luxsetup.exe, given
 #     /silencioso, shows no message box and the installation ends.
 # When the ADO stand-in is built, the statements luxsetup.exe executed are checked as well.
@@ -72,7 +75,8 @@ for message in "Número do equipamento não informado!" "Preencha corretamente a
                "a variável de ambiente LUXSETUP_SCRAMBLE_OFFSET" \
                "Não foi possível localizar a pasta do programa." "Ocorreu um erro inesperado" \
                "ele pede permissão de administrador, e a permissão foi recusada." \
-               "parece errada. Acerte a data do Windows antes de enviar. Deseja enviar assim mesmo?"; do
+               "parece errada. Acerte a data do Windows antes de enviar. Deseja enviar assim mesmo?" \
+               "uma pasta protegida do Windows onde o programa do relógio não vê os mesmos arquivos que o sistema."; do
   grep -rqF "$message" common transfer portsetup registration || problems+=" \"$message\" is no longer in the sources;"
   tr -d '\r' <"$leiame" | tr '\n' ' ' | tr -s ' ' | grep -qF "$message" || problems+=" \"$message\" is not explained;"
 done
@@ -161,10 +165,20 @@ hold() {
 }
 release() { rm -f "$work/held"; wait "$holder_pid" 2>/dev/null || true; }
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\LuxOrbita'
-uninstall_entry() {
+# uninstall_value NAME: a value of the uninstall entry.
+uninstall_value() {
   # reg writes to a pipe in the console's code page, 850 here.
-  wine_run reg query "$uninstall_key" /v InstallLocation /reg:32 2>/dev/null |
+  wine_run reg query "$uninstall_key" /v "$1" /reg:32 2>/dev/null |
     iconv -f CP850 -t UTF-8 | tr -d '\r' | sed -n 's/.*REG_SZ *//p'
+}
+uninstall_entry() { uninstall_value InstallLocation; }
+# uninstall_by_entry: the entry's quiet command, run as it stands (a line of a batch file, so
+# that its quotes reach Windows untouched); prints its exit code.
+uninstall_by_entry() {
+  local status=0
+  printf '@%s\r\n@exit /b %%errorlevel%%\r\n' "$(uninstall_value QuietUninstallString)" >"$work/entry.cmd"
+  wine_run cmd /c "$(windows_path "$work/entry.cmd")" >/dev/null 2>&1 || status=$?
+  echo $status
 }
 
 # The registration: checked when the ADO stand-in is built (scripts/test builds it). It
@@ -297,6 +311,44 @@ release
 uninstall "$host"
 no_programs "$host" && [ -z "$(uninstall_entry)" ] && pass "uninstall once the file is free: everything removed" ||
   fail "second uninstall left: $(cd "$host" && find . -name '*.exe' | paste -sd' ')"
+
+# The uninstall entry's own quiet command, as a deployment tool or "Programas e Recursos" runs
+# it: the uninstaller runs in place, so the command ends with its exit code. With luxsend.exe
+# held: 2, the held file named in the journal, the uninstaller and its entry kept. Then
+# without the holder: 0, and once the uninstaller has ended nothing of ours is left but the
+# journal, the lock file and the punch archive.
+host=$work/hosts/pela-entrada
+make_host "$host"
+if registration_checked; then standin_database new; fi
+install "$host" >/dev/null
+printf '' >"$host/LuxOrbita/luxsend.lock"
+mkdir -p "$host/LuxOrbita/coletas"
+printf '0042 12122026 0815\r\n' >"$host/LuxOrbita/coletas/bat_sai-20261212-170000.txt"
+before=$(host_state "$host")
+quiet=$(uninstall_value QuietUninstallString)
+case $quiet in
+  *" _?=$(windows_path "$host/LuxOrbita")") pass "the entry's quiet command runs the uninstaller in place: $quiet" ;;
+  *) fail "the entry's quiet command is: $quiet" ;;
+esac
+if hold "$host/LuxOrbita/luxsend.exe"; then
+  status=$(uninstall_by_entry)
+  named=$(tr -d '\r' <"$host/LuxOrbita/luxorbita.log" 2>/dev/null |
+    grep -F "| desinstalar | " | grep -F "não foi possível remover:" | grep -F "$(windows_path "$host/LuxOrbita/luxsend.exe");" || true)
+  [ "$status" = 2 ] && [ -n "$named" ] && [ -f "$host/LuxOrbita/luxsend.exe" ] &&
+    [ -f "$host/LuxOrbita/desinstalar-luxorbita.exe" ] && [ -n "$(uninstall_entry)" ] &&
+    pass "the entry's command while luxsend.exe is held: exit code 2, the file named in the journal, uninstaller and entry kept" ||
+    fail "the entry's command while luxsend.exe is held: exit code $status; journal: $(tail -n 3 "$host/LuxOrbita/luxorbita.log" 2>/dev/null | tr -d '\r' | paste -sd' ')"
+else
+  fail "could not hold luxsend.exe open"
+fi
+release
+status=$(uninstall_by_entry)
+WINEPREFIX="$prefix" wineserver -w  # the uninstaller's own file goes once it has ended
+[ "$status" = 0 ] && pass "the entry's command once luxsend.exe is free: exit code 0" ||
+  fail "the entry's command once luxsend.exe is free: exit code $status"
+no_programs "$host" && [ "$(host_state "$host")" = "$before" ] && [ -z "$(uninstall_entry)" ] &&
+  pass "after it only the journal, luxsend.lock, the archive and the host's and maker's files are left, and no entry" ||
+  fail "after the entry's command: $(cd "$host" && find . | grep -E "$ours" | paste -sd' '); changed: $(diff <(echo "$before") <(host_state "$host") | grep '^[<>]' | paste -sd' ')"
 
 # A registration step that fails in a silent installation: luxsetup.exe shows no message box
 # (nobody would close it, and the installation would wait for ever) and goes on to its end.

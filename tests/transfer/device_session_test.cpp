@@ -1,16 +1,18 @@
 // The one sequence of every run of the device program, against a host that records what
 // it is asked: the folder is held around the files and the run, config.ini and the old
 // punch file are dealt with before the start, a program that needs an administrator is
-// started again with consent, and every way of failing gives its message with the folder
-// let go.
+// started again with consent, one that would see another folder than luxsend's is ended
+// unrun, and every way of failing gives its message with the folder let go.
 #include "device_session.h"
 #include "path_text.h"
 #include "support/recording_events.h"
+#include "support/recording_messages.h"
 #include "support/test_files.h"
 #include "transfer_messages.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 
 namespace lux {
@@ -23,6 +25,11 @@ class RecordingHost : public DeviceHost {
 public:
     RecordingHost(const test::TempFolder& folder, std::deque<DeviceStart> starts, bool folderGiven = true)
         : folder_(folder), starts_(std::move(starts)), folderGiven_(folderGiven) {}
+    // How luxsend and the started program see the folder.
+    RecordingHost(const test::TempFolder& folder, std::deque<DeviceStart> starts, LuxsendFolderAccess luxsend,
+                  bool deviceVirtualized)
+        : folder_(folder), starts_(std::move(starts)), folderGiven_(true), luxsend_(luxsend),
+          deviceVirtualized_(deviceVirtualized) {}
 
     bool HoldFolder() override {
         calls.push_back("hold");
@@ -36,16 +43,38 @@ public:
     DeviceStart Start(const Path& program, std::string_view deviceSwitch) override {
         return Started("start", program, deviceSwitch);
     }
+    bool StartedProgramVirtualized() override {
+        EXPECT_TRUE(suspended) << "the program is looked at before it runs";
+        return deviceVirtualized_;
+    }
+    void ResumeStarted() override {
+        calls.push_back("resume");
+        EXPECT_TRUE(suspended);
+        suspended = false;
+    }
+    void EndStarted() override {
+        calls.push_back("end unrun");
+        EXPECT_TRUE(suspended) << "a program that would see another folder never runs";
+        suspended = false;
+    }
+    LuxsendFolderAccess LuxsendAccess(const Path& folder, const std::vector<Path>& files) override {
+        lookedAt = files;
+        lookedAt.insert(lookedAt.begin(), folder);
+        return luxsend_;
+    }
     DeviceStart StartWithConsent(const Path& program, std::string_view deviceSwitch) override {
         return Started("start with consent", program, deviceSwitch);
     }
     DeviceRunReport WaitForEnd() override {
         calls.push_back("wait");
+        EXPECT_FALSE(suspended) << "the wait is on a program that runs";
         return {{DeviceWaitEnd::WindowGone, 1000ms, 4000ms}, 0};
     }
 
     std::vector<std::string> calls;
+    std::vector<Path> lookedAt;  // the folder, then the files luxsend's view was asked of
     bool held = false;
+    bool suspended = false;
     std::string configAtStart;  // config.ini as the device program finds it
     bool punchFileAtStart = false;
 
@@ -58,12 +87,15 @@ private:
         punchFileAtStart = fs::exists(folder_ / "bat_sai.txt");
         const DeviceStart start = starts_.empty() ? DeviceStart::Failed : starts_.front();
         if (!starts_.empty()) starts_.pop_front();
+        suspended = start == DeviceStart::Started && std::string_view(call) == "start";
         return start;
     }
 
     const test::TempFolder& folder_;
     std::deque<DeviceStart> starts_;
     bool folderGiven_;
+    LuxsendFolderAccess luxsend_;
+    bool deviceVirtualized_ = false;
 };
 
 class DeviceSession : public testing::Test {
@@ -95,7 +127,7 @@ TEST_F(DeviceSession, StartsWithConsentOnlyWhenTheProgramAsksForAnAdministrator)
         std::string message;  // empty: none
     };
     const Case cases[] = {
-        {"started", DeviceRunMode::Send, {S::Started}, {"start Luxorbita.exe /f", "wait"}, true, ""},
+        {"started", DeviceRunMode::Send, {S::Started}, {"start Luxorbita.exe /f", "resume", "wait"}, true, ""},
         {"needs an administrator, consent given", DeviceRunMode::Receive, {S::NeedsAdministrator, S::Started},
          {"start Luxorbita.exe /b", "start with consent Luxorbita.exe /b", "wait"}, true, ""},
         {"needs an administrator, consent refused", DeviceRunMode::Send, {S::NeedsAdministrator, S::ConsentRefused},
@@ -163,6 +195,91 @@ TEST_F(DeviceSession, ReportsTheStartAndHowTheWaitEnded) {
     EXPECT_EQ(DeviceRunText(never), "nenhuma janela em 30,0 s: espera encerrada; janela nunca vista; duração 30,0 s");
     const DeviceRunReport ended{{DeviceWaitEnd::ProcessEnded, std::nullopt, 1049ms}, 3};
     EXPECT_EQ(DeviceRunText(ended), "o programa terminou sem mostrar a janela; janela nunca vista; duração 1,0 s; código de saída 3");
+}
+
+
+// A virtualized luxsend lets the device program run only when the program sees the folder as
+// it does; ended before it runs, the program leaves the run as a failed start does, with a
+// warning instead of an error and the reason in the journal.
+TEST_F(DeviceSession, RunsTheDeviceProgramOnlyWhenItSeesTheFolderAsLuxsendDoes) {
+    using S = DeviceStart;
+    const LuxsendFolderAccess plain{false, false, false};          // not virtualized
+    const LuxsendFolderAccess redirected{true, false, false};      // virtualized, may not write
+    const LuxsendFolderAccess writable{true, true, false};         // virtualized, may write, no copies
+    const LuxsendFolderAccess writableWithCopies{true, true, true};
+    struct Case {
+        const char* name;
+        DeviceRunMode mode;
+        LuxsendFolderAccess luxsend;
+        bool deviceVirtualized;
+        std::deque<DeviceStart> starts;
+        std::vector<std::string> calls;  // between hold and release
+        bool warned;                     // the run ended with the folder warning
+    };
+    const Case cases[] = {
+        {"luxsend not virtualized: as always", DeviceRunMode::Send, plain, false, {S::Started},
+         {"start Luxorbita.exe /f", "resume", "wait"}, false},
+        {"both virtualized", DeviceRunMode::Receive, redirected, true, {S::Started},
+         {"start Luxorbita.exe /b", "resume", "wait"}, false},
+        {"only luxsend virtualized, folder redirected", DeviceRunMode::Receive, redirected, false, {S::Started},
+         {"start Luxorbita.exe /b", "end unrun"}, true},
+        {"only luxsend virtualized, copies in the VirtualStore", DeviceRunMode::Send, writableWithCopies, false,
+         {S::Started}, {"start Luxorbita.exe /f", "end unrun"}, true},
+        {"only luxsend virtualized, the user writes the real folder", DeviceRunMode::Send, writable, false,
+         {S::Started}, {"start Luxorbita.exe /f", "resume", "wait"}, false},
+        {"administrator asked, luxsend not virtualized", DeviceRunMode::Send, plain, false,
+         {S::NeedsAdministrator, S::Started}, {"start Luxorbita.exe /f", "start with consent Luxorbita.exe /f", "wait"},
+         false},
+        {"administrator asked by a virtualized luxsend: no consent asked", DeviceRunMode::Receive, redirected, true,
+         {S::NeedsAdministrator, S::Started}, {"start Luxorbita.exe /b"}, true},
+        {"administrator asked, the user writes the real folder", DeviceRunMode::Receive, writable, true,
+         {S::NeedsAdministrator, S::Started}, {"start Luxorbita.exe /b", "start with consent Luxorbita.exe /b", "wait"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteBytes(folder / "bat_sai.txt", "old punches\r\n");
+        test::RecordingEvents journal;
+        RecordingHost host(folder, c.starts, c.luxsend, c.deviceVirtualized);
+        const std::string_view deviceSwitch = c.mode == DeviceRunMode::Receive ? "/b" : "/f";
+        const DeviceSessionResult result = RunDeviceSession(context, c.mode, deviceSwitch, host, journal);
+
+        std::vector<std::string> expected = {"hold"};
+        expected.insert(expected.end(), c.calls.begin(), c.calls.end());
+        expected.push_back("release");
+        EXPECT_EQ(host.calls, expected);
+        EXPECT_FALSE(host.suspended) << "no program is left suspended";
+        EXPECT_EQ(result.run.has_value(), !c.warned);
+        EXPECT_EQ(result.failureIsWarning, c.warned);
+        const Path hostFolder(folder.path().parent_path());
+        const std::string warning = c.mode == DeviceRunMode::Receive ? ReceiveFolderViewDiffersMessage(hostFolder)
+                                                                     : SendFolderViewDiffersMessage(hostFolder);
+        EXPECT_EQ(result.failure.value_or(""), c.warned ? warning : "");
+        const std::vector<std::string> warnings = journal.Details(RunEvent::Warning);
+        const bool journaled = std::any_of(warnings.begin(), warnings.end(), [](const std::string& line) {
+            return line.find("não veria a pasta como o luxsend") != std::string::npos;
+        });
+        EXPECT_EQ(journaled, c.warned);
+        EXPECT_TRUE(journal.Details(RunEvent::DeviceStarted).empty() == c.warned) << "an unrun program is not journaled as started";
+        if (c.luxsend.virtualized) {
+            const std::vector<Path> files = {context.AppDirectory,
+                                             context.AppDirectory / "config.ini",
+                                             context.AppDirectory / "LuxOrbita_fun.txt",
+                                             context.AppDirectory / "LuxOrbita_hor.txt",
+                                             context.AppDirectory / "LuxOrbita_sir.txt",
+                                             context.AppDirectory / "bat_sai.txt"};
+            EXPECT_EQ(host.lookedAt, files) << "the folder and every file the device program reads or writes";
+        }
+    }
+}
+
+TEST_F(DeviceSession, AWarningIsShownWithItsIconAndAnErrorWithItsOwn) {
+    test::RecordingMessages shown;
+    ShowSessionFailure({std::nullopt, "pasta protegida", true}, shown);
+    ShowSessionFailure({std::nullopt, "não iniciou", false}, shown);
+    ShowSessionFailure({std::nullopt, std::nullopt, false}, shown);
+    EXPECT_EQ(shown.warnings, std::vector<std::string>{"pasta protegida"});
+    EXPECT_EQ(shown.errors, std::vector<std::string>{"não iniciou"});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "device_program.h"
 #include "device_wait.h"
+#include "folder_access.h"
 #include "message_loop.h"
 #include "wide_text.h"
 
@@ -35,6 +36,10 @@ private:
     HANDLE process_;
 };
 
+// The wait between two tries of a held file: the windows keep answering, a close is handled
+// as during the run's wait (send_window.cpp).
+void PauseBetweenTries(DWORD milliseconds) { Pause(static_cast<float>(milliseconds) / 1000.0f); }
+
 struct TitleSearch {
     std::wstring title;
     bool found = false;
@@ -55,20 +60,52 @@ BOOL CALLBACK MatchExactTitle(HWND window, LPARAM search) {
 }  // namespace
 
 DeviceLauncher::~DeviceLauncher() {
+    if (suspendedThread_) EndStarted();
     if (process_) CloseHandle(process_);
 }
 
 bool DeviceLauncher::HoldFolder() {
     lock_.emplace(appDirectory_, events_);
+    // A virtualized luxsend's luxsend.lock lies in its user's VirtualStore: the lock that all
+    // users share keeps two users of the PC apart. Taken second, always in this order.
+    if (ProcessVirtualized(GetCurrentProcess())) sharedLock_.emplace(SharedRunLockFolder(), appDirectory_);
+    retries_.emplace(PauseBetweenTries);
     return true;
 }
 
-void DeviceLauncher::ReleaseFolder() { lock_.reset(); }
+void DeviceLauncher::ReleaseFolder() {
+    retries_.reset();
+    sharedLock_.reset();
+    lock_.reset();
+}
 
-void DeviceLauncher::Started(HANDLE process) {
+void DeviceLauncher::Started(HANDLE process, HANDLE suspendedThread) {
+    if (suspendedThread_) EndStarted();
     if (process_) CloseHandle(process_);
     process_ = process;
+    suspendedThread_ = suspendedThread;
     Pause(0);  // the messages that came meanwhile
+}
+
+bool DeviceLauncher::StartedProgramVirtualized() { return process_ && ProcessVirtualized(process_); }
+
+void DeviceLauncher::ResumeStarted() {
+    if (!suspendedThread_) return;
+    ResumeThread(suspendedThread_);
+    CloseHandle(suspendedThread_);
+    suspendedThread_ = nullptr;
+}
+
+void DeviceLauncher::EndStarted() {
+    if (!suspendedThread_) return;
+    TerminateProcess(process_, ERROR_ACCESS_DENIED);
+    WaitForSingleObject(process_, 5000);  // ended at once: it never ran
+    CloseHandle(suspendedThread_);
+    suspendedThread_ = nullptr;
+}
+
+LuxsendFolderAccess DeviceLauncher::LuxsendAccess(const Path& folder, const std::vector<Path>& files) {
+    return OwnFolderAccess(folder, files);
 }
 
 DeviceStart DeviceLauncher::Start(const Path& program, std::string_view deviceSwitch) {
@@ -79,12 +116,11 @@ DeviceStart DeviceLauncher::Start(const Path& program, std::string_view deviceSw
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOWMINIMIZED;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                        &startup, &process)) {
         return GetLastError() == kElevationRequired ? DeviceStart::NeedsAdministrator : DeviceStart::Failed;
     }
-    CloseHandle(process.hThread);
-    Started(process.hProcess);
+    Started(process.hProcess, process.hThread);
     return DeviceStart::Started;
 }
 
@@ -102,7 +138,7 @@ DeviceStart DeviceLauncher::StartWithConsent(const Path& program, std::string_vi
     const DWORD error = started ? ERROR_SUCCESS : GetLastError();
     if (SUCCEEDED(com)) CoUninitialize();
     if (!started) return error == ERROR_CANCELLED ? DeviceStart::ConsentRefused : DeviceStart::Failed;
-    Started(execute.hProcess);
+    Started(execute.hProcess, nullptr);
     return DeviceStart::Started;
 }
 
@@ -120,6 +156,7 @@ std::optional<DeviceRunReport> RunDeviceProgram(const StationContext& context, s
     NoRunEvents events;  // no lock is taken
     DeviceLauncher launcher(context.AppDirectory, events);
     if (launcher.Start(DeviceProgramPath(context), deviceSwitch) != DeviceStart::Started) return std::nullopt;
+    launcher.ResumeStarted();
     return launcher.WaitForEnd();
 }
 

@@ -34,7 +34,7 @@ int RunReceiveMode(const StationContext& context, OperatorMessages& messages, Ru
     DeviceLauncher launcher(context.AppDirectory, events);
     const DeviceSessionResult session = RunDeviceSession(context, DeviceRunMode::Receive, "/b", launcher, events);
     if (!session.failure) return 0;
-    messages.ShowError(*session.failure);
+    ShowSessionFailure(session, messages);
     return 1;
 }
 

@@ -253,7 +253,7 @@ void RunLinkAction(SendWindow& form, std::size_t action) {
     SetLinksEnabled(form, true);
     RestoreLinkFocus(form);
     SetWaitCursor(false);
-    if (session.failure) form.messages.ShowError(*session.failure);
+    ShowSessionFailure(session, form.messages);
 }
 
 // The clock is set from this PC's date and time: a date that cannot be right is put to the

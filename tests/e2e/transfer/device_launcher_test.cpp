@@ -3,9 +3,12 @@
 // processor, a WM_QUIT that survives the wait, a window that shows late, the exact title of
 // any process's window.
 #include "device_launcher.h"
+#include "device_program.h"
 #include "device_simulator_control.h"
+#include "folder_view.h"
 #include "host_folder.h"
 #include "message_loop.h"
+#include "shared_run_lock.h"
 #include "window_probe.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +140,76 @@ TEST(RunDeviceProgram, WaitsForALateWindowAndForAnyProcessWindowTitledExactlyLux
         }
         EndSimulators(host.path());
     }
+}
+
+// The device session's start: the program is started suspended, runs nothing until it is
+// resumed, and one ended unrun has never run. Wine virtualizes nothing, so its token and
+// this test's tell "not virtualized" and luxsend's view is not looked at further.
+TEST(DeviceLauncher, StartsSuspendedAndRunsTheProgramOnlyOnceResumed) {
+    HostFolder host("my host");
+    host.CopyProgram(BuildPath(DEVICE_SIMULATOR_EXE), "Luxorbita.exe");
+    SetSimulatorBehaviour(host.path(), SimulatorBehaviour::ExitAtOnce, 0);
+    const StationContext context = ContextIn(host.path());
+    {
+        DeviceLauncher launcher(context.AppDirectory);
+        ASSERT_EQ(launcher.Start(DeviceProgramPath(context), "/f"), DeviceStart::Started);
+        EXPECT_FALSE(launcher.StartedProgramVirtualized());
+        EXPECT_FALSE(launcher.LuxsendAccess(context.AppDirectory, DeviceRunFiles(context)).virtualized);
+        Pause(0.7f);
+        EXPECT_TRUE(ReadSimulatorLog(host.path()).empty()) << "the program ran before it was resumed";
+        launcher.EndStarted();
+        Pause(0.3f);
+        EXPECT_TRUE(ReadSimulatorLog(host.path()).empty()) << "the program ended unrun left a trace";
+    }
+    {
+        DeviceLauncher launcher(context.AppDirectory);
+        ASSERT_EQ(launcher.Start(DeviceProgramPath(context), "/s"), DeviceStart::Started);
+        launcher.ResumeStarted();
+        const DeviceRunReport report = launcher.WaitForEnd();
+        EXPECT_EQ(report.wait.end, DeviceWaitEnd::ProcessEnded);
+        const std::vector<SimulatorStart> starts = ReadSimulatorLog(host.path());
+        ASSERT_EQ(starts.size(), 1u);
+        EXPECT_EQ(starts[0].deviceSwitch, "/s");
+    }
+}
+
+HANDLE heldLock = INVALID_HANDLE_VALUE;
+void CALLBACK LetGoOfLock(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    CloseHandle(heldLock);
+    heldLock = INVALID_HANDLE_VALUE;
+}
+
+// The lock all users share: made with its folder, waited for while another program holds it
+// (its windows answering), then held without sharing until it is let go.
+TEST(SharedRunLock, WaitsForAnotherHolderAndThenKeepsEveryoneElseOut) {
+    HostFolder host;
+    const Path appDirectory = AppDirectoryOf(host.path());
+    const Path lockFolder = Path(host.path().parent_path()) / "ProgramData-LuxOrbita";
+    const std::wstring lockFile = (lockFolder / SharedRunLockFileName(appDirectory)).native();
+    const auto openUnshared = [&] {
+        return CreateFileW(lockFile.c_str(), GENERIC_READ, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    { SharedRunLock first(lockFolder, appDirectory); EXPECT_TRUE(first.Held()) << "the folder is made when missing"; }
+
+    heldLock = openUnshared();
+    ASSERT_NE(heldLock, INVALID_HANDLE_VALUE);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 600, LetGoOfLock);
+    const ULONGLONG start = GetTickCount64();
+    {
+        SharedRunLock lock(lockFolder, appDirectory);
+        EXPECT_GE(GetTickCount64() - start, 550u) << "the lock was taken while another held it";
+        EXPECT_TRUE(lock.Held());
+        const HANDLE other = openUnshared();
+        EXPECT_EQ(other, INVALID_HANDLE_VALUE) << "another program got the lock while it was held";
+        if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
+    }
+    KillTimer(nullptr, timer);
+    const HANDLE after = openUnshared();
+    EXPECT_NE(after, INVALID_HANDLE_VALUE) << "the lock was not let go";
+    CloseHandle(after);
+    std::error_code ignored;
+    fs::remove_all(fs::path(lockFolder.native()), ignored);
 }
 
 TEST(RunDeviceProgram, FailsAtOnceWhenTheProgramCannotBeStarted) {

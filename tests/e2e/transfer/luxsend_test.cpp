@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -457,6 +458,76 @@ TEST_F(Luxsend, ClosingTheWindowDuringARunRemovesItAtOnceAndEndsWhenTheWaitIsOve
     EXPECT_GE(exitTick, (*gone)[0].closeTick) << "the program ends once the run's wait is over";
     EXPECT_LE(exitTick, (*gone)[0].goneTick + 1000 + 1000);
     EXPECT_EQ(run->ExitCode(), 0u);
+}
+
+// A scanner holds config.ini for 1.8 s right after a click: luxsend tries the file again,
+// and meanwhile the send window answers messages at once (a Sleep between the tries would
+// leave it silent the whole time), its links stay greyed, and the run then goes on.
+TEST_F(Luxsend, TheSendWindowKeepsAnsweringWhileAHeldFileIsTriedAgain) {
+    SetSimulatorBehaviour(host_.path(), SimulatorBehaviour::ExitAtOnce, 0);
+    WriteBytes(host_ / "Config03.ini", "Porta:4\r\n");
+    WriteBytes(host_ / "config.ini", "COM9\r\n9600\r\n9\r\n");  // another clock's run
+    std::unique_ptr<ProgramRun> run;
+    HWND form = OpenSendWindow(run);
+    ASSERT_TRUE(form);
+    ASSERT_EQ(links_.controls.size(), kSendActionCount);
+
+    constexpr ULONGLONG kHold = 1800;
+    HANDLE held = CreateFileW((host_ / "config.ini").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const ULONGLONG clicked = GetTickCount64();
+    ClickStatic(links_.controls[1].handle);
+    ULONGLONG slowest = 0;
+    bool greyedThroughout = true;
+    while (GetTickCount64() - clicked < kHold) {
+        const ULONGLONG asked = GetTickCount64();
+        DWORD_PTR answer = 0;
+        const bool answered = SendMessageTimeoutW(form, WM_NULL, 0, 0, SMTO_NORMAL, 300, &answer) != 0;
+        const ULONGLONG took = GetTickCount64() - asked;
+        EXPECT_TRUE(answered) << "no answer within 300 ms, " << asked - clicked << " ms after the click";
+        slowest = std::max(slowest, took);
+        // The click reaches the window within moments; from then on the links are greyed.
+        if (asked - clicked > 300 && !links_.AllDisabled()) greyedThroughout = false;
+        Sleep(50);
+    }
+    CloseHandle(held);
+    RecordProperty("slowest_answer_ms", static_cast<int>(slowest));
+    EXPECT_LE(slowest, 300u);
+    EXPECT_TRUE(greyedThroughout) << "a link could be clicked while the held file was tried again";
+
+    const auto started = WaitForSimulatorLog(host_.path(), [](const auto& log) { return !log.empty(); }, 10000);
+    ASSERT_TRUE(started) << "the run did not go on once the file was let go";
+    EXPECT_EQ((*started)[0].deviceSwitch, "/f");
+    EXPECT_EQ((*started)[0].configIni, "COM4\r\n9600\r\n3\r\n") << "config.ini is this clock's when the program starts";
+    EXPECT_TRUE(WaitUntil([&] { return links_.AllEnabled(); }, 10000));
+    EXPECT_FALSE(WaitForMessageBox(run->ProcessId(), 500)) << "no message: the hold was waited out";
+    e2e::CloseWindow(form);
+    EXPECT_TRUE(run->WaitForExit(5000));
+}
+
+// Closed while a held config.ini is tried again: as a close during a run, the window goes at
+// once, nothing else opens, and the program ends once the run it began is over.
+TEST_F(Luxsend, ClosingTheWindowWhileAHeldFileIsTriedAgainEndsTheProgramAfterTheRun) {
+    SetSimulatorBehaviour(host_.path(), SimulatorBehaviour::ExitAtOnce, 0);
+    std::unique_ptr<ProgramRun> run;
+    HWND form = OpenSendWindow(run);
+    ASSERT_TRUE(form);
+    ASSERT_EQ(links_.controls.size(), kSendActionCount);
+    WriteBytes(host_ / "config.ini", "COM9\r\n9600\r\n9\r\n");
+    HANDLE held = CreateFileW((host_ / "config.ini").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    ClickStatic(links_.controls[2].handle);
+    ASSERT_TRUE(WaitUntil([&] { return links_.AllDisabled(); }, 5000));
+    e2e::CloseWindow(form);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(form) || !IsWindowVisible(form); }, 1000)) << "the window goes at once";
+    EXPECT_FALSE(run->WaitForExit(500)) << "the run was left before the held file was let go";
+    CloseHandle(held);
+    EXPECT_TRUE(run->WaitForExit(10000));
+    EXPECT_EQ(run->ExitCode(), 0u);
+    EXPECT_FALSE(FindTopWindow(kSendCaption)) << "another send window opened";
+    const std::vector<SimulatorStart> starts = ReadSimulatorLog(host_.path());
+    ASSERT_EQ(starts.size(), 1u) << "the run begun before the close goes on, as a run's wait does";
+    EXPECT_EQ(starts[0].deviceSwitch, "/h");
 }
 
 }  // namespace
