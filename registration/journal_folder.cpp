@@ -1,6 +1,7 @@
 #include "journal_folder.h"
 
 #include "file_system.h"
+#include "journal_file.h"
 #include "run_journal.h"
 
 #include <optional>
@@ -19,7 +20,7 @@ Path LuxsetupJournalFolder(const Path& hostFolder, const VirtualStore& store, bo
 namespace {
 
 // True when the journal in `folder` can be appended to (made when missing).
-bool JournalWritable(const Path& folder) { return AppendFile(folder / kJournalFileName).IsOpen(); }
+bool JournalWritable(const Path& folder) { return JournalFile(folder / kJournalFileName).IsOpen(); }
 
 // Makes `folder` and the folders above it that are missing.
 void MakeFolders(const Path& folder) {

@@ -1,10 +1,8 @@
 #include "folder_view.h"
 
 #include "device_program.h"
-#include "employee_list.h"
 #include "exchange_files.h"
-#include "schedule_tables.h"
-#include "siren_list.h"
+#include "send_preparation.h"
 
 #include <cstdint>
 #include <optional>
@@ -22,8 +20,13 @@ bool SameFolderView(const FolderViewFacts& facts) {
 
 std::vector<Path> DeviceRunFiles(const StationContext& context) {
     const Path& folder = context.AppDirectory;
-    return {folder / kDeviceSettingsFileName, folder / kEmployeePair.convertedFileName,
-            folder / kSchedulePair.convertedFileName, folder / kSirenPair.convertedFileName, folder / kPunchFileName};
+    std::vector<Path> files{folder / kDeviceSettingsFileName, folder / kPunchFileName};
+    // The device program reads the converted contents under the host's names, where the
+    // preparation put them.
+    for (const ExchangeConversion& conversion : ExchangeConversions()) {
+        files.push_back(folder / conversion.files.hostFileName);
+    }
+    return files;
 }
 
 std::optional<Path> VirtualStoreCopyPath(const Path& file, const Path& store) {

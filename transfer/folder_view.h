@@ -40,7 +40,7 @@ struct FolderViewFacts {
 bool SameFolderView(const FolderViewFacts& facts);
 
 // The files a run of the device program reads or writes in the application folder:
-// config.ini, the converted exchange files and the punch file.
+// config.ini, the punch file and the exchange files, which hold the converted contents.
 std::vector<Path> DeviceRunFiles(const StationContext& context);
 
 // Where a virtualized program's writes to `file` go: the VirtualStore folder `store`, then

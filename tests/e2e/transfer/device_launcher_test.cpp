@@ -150,8 +150,9 @@ TEST(DeviceLauncher, StartsSuspendedAndRunsTheProgramOnlyOnceResumed) {
     host.CopyProgram(BuildPath(DEVICE_SIMULATOR_EXE), "Luxorbita.exe");
     SetSimulatorBehaviour(host.path(), SimulatorBehaviour::ExitAtOnce, 0);
     const StationContext context = ContextIn(host.path());
+    NoRunEvents events;
     {
-        DeviceLauncher launcher(context.AppDirectory);
+        DeviceLauncher launcher(context.AppDirectory, events);
         ASSERT_EQ(launcher.Start(DeviceProgramPath(context), "/f"), DeviceStart::Started);
         EXPECT_FALSE(launcher.StartedProgramVirtualized());
         EXPECT_FALSE(launcher.LuxsendAccess(context.AppDirectory, DeviceRunFiles(context)).virtualized);
@@ -162,7 +163,7 @@ TEST(DeviceLauncher, StartsSuspendedAndRunsTheProgramOnlyOnceResumed) {
         EXPECT_TRUE(ReadSimulatorLog(host.path()).empty()) << "the program ended unrun left a trace";
     }
     {
-        DeviceLauncher launcher(context.AppDirectory);
+        DeviceLauncher launcher(context.AppDirectory, events);
         ASSERT_EQ(launcher.Start(DeviceProgramPath(context), "/s"), DeviceStart::Started);
         launcher.ResumeStarted();
         const DeviceRunReport report = launcher.WaitForEnd();
