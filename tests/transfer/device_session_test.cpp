@@ -4,6 +4,7 @@
 // started again with consent, one that would see another folder than luxsend's is ended
 // unrun, and every way of failing gives its message with the folder let go.
 #include "device_session.h"
+#include "send_preparation.h"
 #include "path_text.h"
 #include "support/recording_events.h"
 #include "support/recording_messages.h"
@@ -262,12 +263,12 @@ TEST_F(DeviceSession, RunsTheDeviceProgramOnlyWhenItSeesTheFolderAsLuxsendDoes) 
         EXPECT_EQ(journaled, c.warned);
         EXPECT_TRUE(journal.Details(RunEvent::DeviceStarted).empty() == c.warned) << "an unrun program is not journaled as started";
         if (c.luxsend.virtualized) {
-            const std::vector<Path> files = {context.AppDirectory,
-                                             context.AppDirectory / "config.ini",
-                                             context.AppDirectory / "LuxOrbita_fun.txt",
-                                             context.AppDirectory / "LuxOrbita_hor.txt",
-                                             context.AppDirectory / "LuxOrbita_sir.txt",
-                                             context.AppDirectory / "bat_sai.txt"};
+            // The device program reads the converted contents under the host's names.
+            std::vector<Path> files = {context.AppDirectory, context.AppDirectory / "config.ini",
+                                       context.AppDirectory / "bat_sai.txt"};
+            for (const ExchangeConversion& conversion : ExchangeConversions()) {
+                files.push_back(context.AppDirectory / conversion.files.hostFileName);
+            }
             EXPECT_EQ(host.lookedAt, files) << "the folder and every file the device program reads or writes";
         }
     }
