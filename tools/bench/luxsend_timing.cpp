@@ -34,8 +34,8 @@ using namespace lux::e2e;
 namespace fs = std::filesystem;
 
 constexpr double kDeviceSeconds = 10.0;
-constexpr int kStartupRounds = 7;
-constexpr int kStartsPerRound = 5;
+constexpr int kStartupRounds = 9;
+constexpr int kStartsPerRound = 7;
 
 double FileTimeMilliseconds(const FILETIME& time) {
     return static_cast<double>((static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime) /
