@@ -184,6 +184,7 @@ int main(int argc, char** argv) {
     StartupMilliseconds(luxsend, L"3 R", false);
     StartupMilliseconds(minimal, L"", true);
     std::vector<double> luxsendTimes;
+    std::vector<double> minimalTimes;
     std::vector<double> ratios;
     bool startupsComplete = true;
     for (int round = 1; round <= kStartupRounds; ++round) {
@@ -197,6 +198,7 @@ int main(int argc, char** argv) {
                     measured.minimalMedian, measured.ratio());
         std::fflush(stdout);
         luxsendTimes.push_back(measured.luxsendMedian);
+        minimalTimes.push_back(measured.minimalMedian);
         ratios.push_back(measured.ratio());
     }
     if (ratios.empty()) return 1;
@@ -204,6 +206,7 @@ int main(int argc, char** argv) {
     std::printf("startup_until_luxsend_window_ms_median=%.1f\n", Median(luxsendTimes));
     std::printf("startup_until_luxsend_window_ms_min=%.1f\n", *std::ranges::min_element(luxsendTimes));
     std::printf("startup_until_luxsend_window_ms_max=%.1f\n", *std::ranges::max_element(luxsendTimes));
+    std::printf("startup_until_minimal_window_ms_median=%.1f\n", Median(minimalTimes));
     std::printf("startup_ratio_to_minimal_min=%.2f\n", *std::ranges::min_element(ratios));
     std::printf("startup_ratio_to_minimal_max=%.2f\n", *std::ranges::max_element(ratios));
     std::printf("startup_ratio_to_minimal_median=%.2f\n", Median(ratios));
