@@ -1,5 +1,6 @@
 #include "unexpected_failure.h"
 
+#include "application_window.h"
 #include "run_journal.h"
 #include "startup_facts.h"
 #include "wide_text.h"
@@ -36,7 +37,8 @@ void KeepUnexpectedFailure() noexcept {
 
 std::string_view KeptUnexpectedFailure() noexcept { return failureText; }
 
-int RunProgramGuarded(const wchar_t* programName, int (*startup)(HINSTANCE, RunEvents&), HINSTANCE instance) noexcept {
+int RunProgramGuarded(const wchar_t* programName, ProgramStartup startup, HINSTANCE instance) noexcept {
+    HWND applicationWindow = CreateApplicationWindow(instance, programName);
     std::optional<RunJournal> journal;
     try {
         journal.emplace(ExecutableFolder(), Utf8Text(programName));
@@ -47,10 +49,11 @@ int RunProgramGuarded(const wchar_t* programName, int (*startup)(HINSTANCE, RunE
     int exitCode = kUnexpectedFailureExitCode;
     try {
         events.Record(RunEvent::Started, Utf8Text(programName) + " " + CommandArgumentText());
-        exitCode = startup(instance, events);
+        exitCode = startup(instance, applicationWindow, events);
     } catch (...) {
         KeepUnexpectedFailure();
     }
+    if (applicationWindow) DestroyWindow(applicationWindow);
     if (exitCode == kUnexpectedFailureExitCode) {
         try {
             events.Record(RunEvent::UnexpectedFailure, failureText[0] ? failureText : "o programa terminou com o código 3");

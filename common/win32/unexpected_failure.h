@@ -39,11 +39,18 @@ LRESULT CALLBACK GuardedWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     }
 }
 
-// Runs a program's startup procedure with the run's journal (luxorbita.log beside the
-// executable, begun with the program's name and command line; a program that cannot even
-// make it runs without one). An exception that escapes the procedure, or an exit with
-// kUnexpectedFailureExitCode, is journaled as UnexpectedFailure with what could be told of
-// it, and shows kUnexpectedFailureMessage with `programName` as caption.
-int RunProgramGuarded(const wchar_t* programName, int (*startup)(HINSTANCE, RunEvents&), HINSTANCE instance) noexcept;
+// A program's startup procedure: it gets the program's application window (nullptr when
+// Windows refused it) and the run's events, and returns the exit code.
+using ProgramStartup = int (*)(HINSTANCE instance, HWND applicationWindow, RunEvents& events);
+
+// Runs a program's startup procedure. The application window titled `programName` comes
+// first, before any file is touched: the host looks for it as soon as it has started the
+// program. Then the run's journal (luxorbita.log beside the executable, begun with the
+// program's name and command line; a program that cannot even make it runs without one),
+// then the procedure; the application window goes when it returns. An exception that
+// escapes the procedure, or an exit with kUnexpectedFailureExitCode, is journaled as
+// UnexpectedFailure with what could be told of it, and shows kUnexpectedFailureMessage
+// with `programName` as caption.
+int RunProgramGuarded(const wchar_t* programName, ProgramStartup startup, HINSTANCE instance) noexcept;
 
 }  // namespace lux

@@ -1,13 +1,18 @@
-// luxsend_timing: two figures of luxsend.exe under real conditions, for the benchmark
-// script. (1) The time from the process's creation until its application window
-// "luxsend" exists, which is how soon the host can see it. (2) The processor time that
-// luxsend uses while the device program works for 10 seconds, once in receive mode and
-// once from a link of the send window; the wait should sleep, so this stays near zero,
-// near what the same window uses in 10 idle seconds (also printed).
+// luxsend_timing: figures of luxsend.exe under real conditions, for the benchmark script.
+// (1) The time from the process's creation until its application window "luxsend" exists,
+// which is how soon the host can see it, against the same time of minimal_window.exe, a
+// program built the same way that only registers a class and shows a window "luxsend".
+// The machines this runs on are shared and noisy, so the two are started in turn, in
+// rounds, each process ended and its window gone before the next starts; each round gives
+// both medians and their ratio, and the figure to follow is the median of the rounds'
+// ratios. (2) The processor time that luxsend uses while the device program works for
+// 10 seconds, once in receive mode and once from a link of the send window; the wait
+// should sleep, so this stays near zero, near what the same window uses in 10 idle seconds
+// (also printed).
 //
-//   luxsend_timing [luxsend.exe device_simulator.exe]
+//   luxsend_timing [--startup-only] [luxsend.exe device_simulator.exe minimal_window.exe]
 //
-// Prints "name=value" lines (milliseconds). Run it on a desktop (Xvfb under Wine).
+// Prints "name=value" lines (milliseconds, or a ratio). Run it on a desktop (Xvfb under Wine).
 #include "device_simulator_control.h"
 #include "host_folder.h"
 #include "program_run.h"
@@ -29,19 +34,32 @@ using namespace lux::e2e;
 namespace fs = std::filesystem;
 
 constexpr double kDeviceSeconds = 10.0;
-constexpr int kStartupRuns = 5;
+constexpr int kStartupRounds = 9;
+constexpr int kStartsPerRound = 7;
 
 double FileTimeMilliseconds(const FILETIME& time) {
     return static_cast<double>((static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime) /
            10000.0;
 }
 
-// Milliseconds from the process's creation until the "luxsend" window exists; -1 if never.
-double StartupMilliseconds(const fs::path& luxsend) {
-    ProgramRun run(luxsend, L"3 R");
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Milliseconds from the process's creation until a window "luxsend" exists; -1 if never.
+// The program is then ended: luxsend in receive mode ends by itself once the device
+// program has (at once here), the minimal window is closed. Either way its process has
+// ended and no window "luxsend" is left when this returns, so the next start has the
+// machine to itself and cannot be mistaken for this one.
+double StartupMilliseconds(const fs::path& program, const std::wstring& arguments, bool closeWindow) {
+    if (!WaitForNoTopWindow(L"luxsend", 30000)) return -1;
+    ProgramRun run(program, arguments);
     if (!run.Started()) return -1;
     const ULONGLONG limit = GetTickCount64() + 30000;
-    while (!FindTopWindow(L"luxsend")) {
+    HWND window = nullptr;
+    while (!(window = FindTopWindow(L"luxsend"))) {
         if (GetTickCount64() > limit || run.HasExited()) return -1;
         Sleep(1);
     }
@@ -54,8 +72,28 @@ double StartupMilliseconds(const fs::path& luxsend) {
         milliseconds = FileTimeMilliseconds(now) - FileTimeMilliseconds(created);
     }
     if (process) CloseHandle(process);
-    run.WaitForExit(30000);
+    if (closeWindow) PostMessageW(window, WM_CLOSE, 0, 0);
+    if (!run.WaitForExit(30000) || !WaitForNoTopWindow(L"luxsend", 30000)) return -1;
     return milliseconds;
+}
+
+struct StartupRound {
+    double luxsendMedian = -1;
+    double minimalMedian = -1;
+    double ratio() const { return luxsendMedian / minimalMedian; }
+};
+
+// One round: luxsend and the minimal window started in turn, kStartsPerRound times each.
+StartupRound MeasureStartupRound(const fs::path& luxsend, const fs::path& minimal) {
+    std::vector<double> luxsendTimes;
+    std::vector<double> minimalTimes;
+    for (int i = 0; i < kStartsPerRound; ++i) {
+        luxsendTimes.push_back(StartupMilliseconds(luxsend, L"3 R", false));
+        minimalTimes.push_back(StartupMilliseconds(minimal, L"", true));
+    }
+    const auto failed = [](double time) { return time < 0; };
+    if (std::ranges::any_of(luxsendTimes, failed) || std::ranges::any_of(minimalTimes, failed)) return {};
+    return {Median(luxsendTimes), Median(minimalTimes)};
 }
 
 // The processor time of the program whose command line holds `marker` (our unique host
@@ -128,17 +166,52 @@ double CpuWhileDeviceWorks(ProcessorTime& time, const fs::path& folder, std::siz
 }  // namespace
 
 int main(int argc, char** argv) {
-    const fs::path luxsendBuilt = argc > 2 ? BuildPath(argv[1]) : BuildPath(LUXSEND_EXE);
-    const fs::path simulatorBuilt = argc > 2 ? BuildPath(argv[2]) : BuildPath(DEVICE_SIMULATOR_EXE);
+    const bool startupOnly = argc > 1 && std::string(argv[1]) == "--startup-only";
+    const int first = startupOnly ? 2 : 1;
+    const bool programsGiven = argc > first + 2;
+    const fs::path luxsendBuilt = BuildPath(programsGiven ? argv[first] : LUXSEND_EXE);
+    const fs::path simulatorBuilt = BuildPath(programsGiven ? argv[first + 1] : DEVICE_SIMULATOR_EXE);
+    const fs::path minimalBuilt = BuildPath(programsGiven ? argv[first + 2] : MINIMAL_WINDOW_EXE);
     HostFolder host("timing");
     const fs::path luxsend = host.CopyProgram(luxsendBuilt, "luxsend.exe");
+    const fs::path minimal = host.CopyProgram(minimalBuilt, "minimal_window.exe");
     host.CopyProgram(simulatorBuilt, "Luxorbita.exe");
     const std::string marker = host.path().filename().string();
 
     SetSimulatorBehaviour(host.path(), SimulatorBehaviour::ExitAtOnce, 0);
-    std::vector<double> startups;
-    for (int i = 0; i < kStartupRuns; ++i) startups.push_back(StartupMilliseconds(luxsend));
-    std::sort(startups.begin(), startups.end());
+    // A first start of each, not counted: the system's files they load are read from the
+    // disk once, and both then find them in the cache.
+    StartupMilliseconds(luxsend, L"3 R", false);
+    StartupMilliseconds(minimal, L"", true);
+    std::vector<double> luxsendTimes;
+    std::vector<double> minimalTimes;
+    std::vector<double> ratios;
+    bool startupsComplete = true;
+    for (int round = 1; round <= kStartupRounds; ++round) {
+        const StartupRound measured = MeasureStartupRound(luxsend, minimal);
+        if (measured.luxsendMedian < 0) {
+            startupsComplete = false;
+            std::printf("startup_round_%d=failed\n", round);
+            continue;
+        }
+        std::printf("startup_round_%d=luxsend %.1f ms, minimal %.1f ms, ratio %.2f\n", round, measured.luxsendMedian,
+                    measured.minimalMedian, measured.ratio());
+        std::fflush(stdout);
+        luxsendTimes.push_back(measured.luxsendMedian);
+        minimalTimes.push_back(measured.minimalMedian);
+        ratios.push_back(measured.ratio());
+    }
+    if (ratios.empty()) return 1;
+    std::printf("startup_rounds=%zu rounds of %d starts each\n", ratios.size(), kStartsPerRound);
+    std::printf("startup_until_luxsend_window_ms_median=%.1f\n", Median(luxsendTimes));
+    std::printf("startup_until_luxsend_window_ms_min=%.1f\n", *std::ranges::min_element(luxsendTimes));
+    std::printf("startup_until_luxsend_window_ms_max=%.1f\n", *std::ranges::max_element(luxsendTimes));
+    std::printf("startup_until_minimal_window_ms_median=%.1f\n", Median(minimalTimes));
+    std::printf("startup_ratio_to_minimal_min=%.2f\n", *std::ranges::min_element(ratios));
+    std::printf("startup_ratio_to_minimal_max=%.2f\n", *std::ranges::max_element(ratios));
+    std::printf("startup_ratio_to_minimal_median=%.2f\n", Median(ratios));
+    std::fflush(stdout);
+    if (startupOnly) return startupsComplete ? 0 : 1;
 
     SetSimulatorBehaviour(host.path(), SimulatorBehaviour::Window, kDeviceSeconds);
     double receiveCpu = -1;
@@ -172,14 +245,11 @@ int main(int argc, char** argv) {
         run.WaitForExit(30000);
     }
 
-    std::printf("startup_until_luxsend_window_ms_min=%.1f\n", startups.front());
-    std::printf("startup_until_luxsend_window_ms_median=%.1f\n", startups[startups.size() / 2]);
-    std::printf("startup_until_luxsend_window_ms_max=%.1f\n", startups.back());
     std::printf("cpu_ms_first_second_of_device_run_receive=%.1f\n", receiveStartCpu);
     std::printf("cpu_ms_remaining_9s_of_device_run_receive=%.1f\n", receiveCpu);
     std::printf("cpu_ms_first_second_of_device_run_send_window=%.1f\n", sendStartCpu);
     std::printf("cpu_ms_remaining_9s_of_device_run_send_window=%.1f\n", sendCpu);
     std::printf("cpu_ms_during_10s_idle_send_window=%.1f\n", idleCpu);
-    const bool complete = startups.front() >= 0 && receiveCpu >= 0 && sendCpu >= 0;
+    const bool complete = startupsComplete && receiveCpu >= 0 && sendCpu >= 0;
     return complete ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include "device_wait.h"
 #include "folder_access.h"
 #include "message_loop.h"
+#include "system_function.h"
 #include "wide_text.h"
 
 #include <windows.h>
@@ -125,8 +126,14 @@ DeviceStart DeviceLauncher::Start(const Path& program, std::string_view deviceSw
 }
 
 DeviceStart DeviceLauncher::StartWithConsent(const Path& program, std::string_view deviceSwitch) {
+    // The shell and COM are loaded only here, for the rare program that asks for an
+    // administrator: imported, they would be loaded before luxsend's window exists.
+    const auto coInitializeEx = SystemFunction<HRESULT(WINAPI*)(void*, DWORD)>(L"ole32.dll", "CoInitializeEx");
+    const auto coUninitialize = SystemFunction<void(WINAPI*)()>(L"ole32.dll", "CoUninitialize");
+    const auto shellExecuteEx = SystemFunction<BOOL(WINAPI*)(SHELLEXECUTEINFOW*)>(L"shell32.dll", "ShellExecuteExW");
+    if (!coInitializeEx || !coUninitialize || !shellExecuteEx) return DeviceStart::Failed;
     // The shell may use COM to start the program.
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    const HRESULT com = coInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     const std::wstring parameters = WideText(deviceSwitch);
     SHELLEXECUTEINFOW execute{};
     execute.cbSize = sizeof execute;
@@ -134,9 +141,9 @@ DeviceStart DeviceLauncher::StartWithConsent(const Path& program, std::string_vi
     execute.lpFile = program.c_str();
     execute.lpParameters = parameters.c_str();
     execute.nShow = SW_SHOWMINIMIZED;
-    const bool started = ShellExecuteExW(&execute) && execute.hProcess;
+    const bool started = shellExecuteEx(&execute) && execute.hProcess;
     const DWORD error = started ? ERROR_SUCCESS : GetLastError();
-    if (SUCCEEDED(com)) CoUninitialize();
+    if (SUCCEEDED(com)) coUninitialize();
     if (!started) return error == ERROR_CANCELLED ? DeviceStart::ConsentRefused : DeviceStart::Failed;
     Started(execute.hProcess, nullptr);
     return DeviceStart::Started;

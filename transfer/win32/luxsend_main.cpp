@@ -5,7 +5,6 @@
 // Runs of the device program from one folder never overlap (DeviceRunLock).
 // The hidden application window "luxsend" exists from the first moment to the last, so
 // the host knows the collection is over once it has gone.
-#include "application_window.h"
 #include "device_launcher.h"
 #include "device_session.h"
 #include "dll_search_order.h"
@@ -49,9 +48,8 @@ int RunSendMode(HINSTANCE instance, const StationContext& context, OperatorMessa
 
 }  // namespace
 
-// The startup procedure: the application window, the station context, then the mode.
-int StartTransfer(HINSTANCE instance, RunEvents& events) {
-    HWND applicationWindow = CreateApplicationWindow(instance, kProgramName);
+// The startup procedure: the station context, then the mode.
+int StartTransfer(HINSTANCE instance, HWND applicationWindow, RunEvents& events) {
     MessageBoxMessages shown(applicationWindow, kProgramName);
     ReportedMessages messages(shown, events);
 
@@ -64,7 +62,6 @@ int StartTransfer(HINSTANCE instance, RunEvents& events) {
         exitCode = IsReceiveMode(argumentText) ? RunReceiveMode(*context, messages, events)
                                                : RunSendMode(instance, *context, messages, events);
     }
-    if (applicationWindow) DestroyWindow(applicationWindow);
     return exitCode;
 }
 
