@@ -22,10 +22,14 @@ constexpr int kMostTakenNames = 100;
 // process's own beside bat_sai.txt, of the pattern every collection clears.
 Path TakenName(const Path& punchFile, int attempt) {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string middle;
-    for (int shift = 28; shift >= 0; shift -= 4) middle += kHex[(CurrentProcessId() >> shift) & 0xF];
-    if (attempt > 1) middle += "-" + std::to_string(attempt);
-    return punchFile.Folder() / (std::string(kTakenPrefix) + middle + std::string(kTakenSuffix));
+    std::string name(kTakenPrefix);
+    for (int shift = 28; shift >= 0; shift -= 4) name += kHex[(CurrentProcessId() >> shift) & 0xF];
+    if (attempt > 1) {
+        name += '-';
+        name += std::to_string(attempt);
+    }
+    name += kTakenSuffix;
+    return punchFile.Folder() / name;
 }
 
 // Renames bat_sai.txt to a name of our own: from then on a writer that opens bat_sai.txt

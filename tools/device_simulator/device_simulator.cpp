@@ -103,7 +103,11 @@ public:
         settings_ = settings;
         file_ = folder / kPunchFileName;
         if (!settings_.appendPunches) out_.open(file_, std::ios::binary | std::ios::trunc);
-        stamp_ = "d" + std::to_string(GetCurrentProcessId()) + "." + std::to_string(GetTickCount64()) + "-";
+        stamp_ = std::string(1, 'd');
+        stamp_ += std::to_string(GetCurrentProcessId());
+        stamp_ += '.';
+        stamp_ += std::to_string(GetTickCount64());
+        stamp_ += '-';
         WriteNext();
     }
     void WriteNext() {
@@ -134,13 +138,21 @@ private:
     void Append() {
         const std::string line = std::string(kPunchLines[0]).substr(0, 18) + " " + stamp_ +
                                  std::to_string(appended_ + 1) + "\r\n";
-        HANDLE file = CreateFileW(file_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE file = CreateFileW(file_.c_str(), FILE_APPEND_DATA | FILE_READ_DATA,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) return;  // tried again with the next punch
+        // Windows puts each append whole at the end; Wine looks for the end, then writes. A
+        // lock of one byte at 4 GiB, which the test's other writers take as well, keeps two
+        // appends from landing at one place under Wine.
+        OVERLAPPED place{};
+        place.OffsetHigh = 1;
+        const bool locked = LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &place);
         DWORD written = 0;
         if (WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) && written == line.size()) {
             ++appended_;
         }
+        if (locked) UnlockFileEx(file, 0, 1, 0, &place);
         CloseHandle(file);
     }
 

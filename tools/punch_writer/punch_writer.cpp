@@ -16,14 +16,28 @@
 
 namespace {
 
+// FILE_READ_DATA only for the lock below.
 HANDLE OpenForAppending(const wchar_t* file) {
-    return CreateFileW(file, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(file, FILE_APPEND_DATA | FILE_READ_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 bool WriteAll(HANDLE file, const std::string& bytes) {
     DWORD written = 0;
     return WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
+}
+
+// Windows puts each append whole at the end of a local file; Wine looks for the end, then
+// writes, so two appenders at once may write at the same place. The device simulator and
+// this writer take a lock of one byte at 4 GiB around each append (as the journal's writers
+// do), so that under Wine too only what luxsend does to the file shows.
+bool AppendWhole(HANDLE file, const std::string& bytes) {
+    OVERLAPPED place{};
+    place.OffsetHigh = 1;
+    const bool locked = LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &place);
+    const bool written = WriteAll(file, bytes);
+    if (locked) UnlockFileEx(file, 0, 1, 0, &place);
+    return written;
 }
 
 bool Exists(const wchar_t* file) { return GetFileAttributesW(file) != INVALID_FILE_ATTRIBUTES; }
@@ -51,9 +65,9 @@ int wmain(int argc, wchar_t** argv) {
     while (!Exists(stopFile)) {
         const std::string line = "0001 01022027 0800 " + tag + "-" + std::to_string(written + 1) + "\r\n";
         if (keep) {
-            if (WriteAll(held, line)) ++written;
+            if (AppendWhole(held, line)) ++written;
         } else if (HANDLE once = OpenForAppending(file); once != INVALID_HANDLE_VALUE) {
-            if (WriteAll(once, line)) ++written;
+            if (AppendWhole(once, line)) ++written;
             CloseHandle(once);
         }
         Sleep(interval);

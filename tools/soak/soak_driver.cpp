@@ -109,20 +109,20 @@ struct SendWindow {
     std::vector<HWND> links;
 };
 
+BOOL CALLBACK FindSendWindowOfProcess(HWND window, LPARAM parameter) {
+    auto* wanted = reinterpret_cast<std::pair<DWORD, HWND>*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == wanted->first && IsWindowVisible(window) && WindowText(window) == kSendCaption) {
+        wanted->second = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 std::optional<SendWindow> FindSendWindowOf(DWORD pid) {
     std::pair<DWORD, HWND> search{pid, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM parameter) -> BOOL {
-            auto* wanted = reinterpret_cast<std::pair<DWORD, HWND>*>(parameter);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner == wanted->first && IsWindowVisible(window) && WindowText(window) == kSendCaption) {
-                wanted->second = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    EnumWindows(FindSendWindowOfProcess, reinterpret_cast<LPARAM>(&search));
     if (!search.second) return std::nullopt;
     SendWindow window{search.second, {}};
     for (const ControlInfo& control : ChildControls(window.form)) {
@@ -186,15 +186,21 @@ private:
         std::minstd_rand random(GetCurrentProcessId());
         while (!stop_) {
             const std::string line = "0001 01022027 0800 " + std::string(kWriterTag) + std::to_string(written_ + 1) + "\r\n";
-            HANDLE file = CreateFileW(file_.c_str(), FILE_APPEND_DATA,
+            HANDLE file = CreateFileW(file_.c_str(), FILE_APPEND_DATA | FILE_READ_DATA,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
             if (file != INVALID_HANDLE_VALUE) {
+                // The device simulator's lock around each append: Wine's appends are a look
+                // at the end, then a write, where Windows puts each whole at the end.
+                OVERLAPPED place{};
+                place.OffsetHigh = 1;
+                const bool locked = LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &place);
                 DWORD written = 0;
                 if (WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&
                     written == line.size()) {
                     ++written_;
                 }
+                if (locked) UnlockFileEx(file, 0, 1, 0, &place);
                 CloseHandle(file);
             }
             Sleep(20 + random() % 400);
@@ -226,7 +232,10 @@ std::string KeptPunches(const fs::path& host) {
     std::string kept = ReadBytes(host / "bat_sai.txt");
     if (fs::exists(host / "coletas")) {
         for (const auto& entry : fs::recursive_directory_iterator(host / "coletas")) {
-            if (entry.is_regular_file() && entry.path().extension() == ".txt") kept += "\n" + ReadBytes(entry.path());
+            if (entry.is_regular_file() && entry.path().extension() == ".txt") {
+                kept += '\n';
+                kept += ReadBytes(entry.path());
+            }
         }
     }
     return kept;

@@ -8,7 +8,9 @@
 #include "faulty_host.h"
 #include "simulator_files.h"
 
-#include <map>
+#include <algorithm>
+#include <iterator>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -80,6 +82,8 @@ struct WriterCase {
     const wchar_t* mode;
 };
 
+void PrintTo(const WriterCase& writer, std::ostream* out) { *out << writer.name; }
+
 class PunchWriters : public testing::TestWithParam<WriterCase> {};
 
 TEST_P(PunchWriters, EveryPunchWrittenDuringCollectionsIsKept) {
@@ -101,7 +105,7 @@ TEST_P(PunchWriters, EveryPunchWrittenDuringCollectionsIsKept) {
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(host / "bat_sai.txt"); }, kStartTimeout));
 
     for (int collection = 1; collection <= kCollections; ++collection) {
-        SCOPED_TRACE("collection " + std::to_string(collection));
+        SCOPED_TRACE(testing::Message() << "collection " << collection);
         const Collection ended = Collect(luxsend);
         EXPECT_EQ(ended.messages, std::vector<std::string>{});
         EXPECT_EQ(ended.exitCode, DWORD{0});
@@ -120,6 +124,12 @@ TEST_P(PunchWriters, EveryPunchWrittenDuringCollectionsIsKept) {
                 missing.size());
     EXPECT_GT(written, 100) << "the writer wrote all along";
     EXPECT_EQ(missing, std::vector<int>{}) << "punches lost out of " << written;
+    // Nothing torn either: every line kept is one whole punch.
+    std::vector<std::string> torn;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(torn), [](const std::string& line) {
+        return !std::regex_match(line, std::regex(R"(\d{4} \d{8} \d{4}( [wd][0-9.]*-\d+)?)"));
+    });
+    EXPECT_EQ(torn, std::vector<std::string>{});
     for (const SimulatorStart& start : ReadSimulatorLog(host.path())) {
         EXPECT_EQ(Missing(lines, start.stamp, start.appended), std::vector<int>{}) << "the device program's punches";
     }
