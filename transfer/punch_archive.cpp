@@ -118,10 +118,12 @@ namespace {
 
 // Clock `clockNumber`'s names for a collection at `collected` in `month`, looked through in
 // order: the one that already holds `bytes`, or else the first free one. Names are never
-// used up: "-2", "-3", ... go on for as long as they are taken.
+// used up: "-2", "-3", ... go on for as long as they are taken. A name that cannot be
+// looked at (no access) ends the search with neither.
 struct ArchiveNames {
     std::optional<Path> holdingTheFile;
-    Path free;
+    std::optional<Path> free;
+    Path last;  // the last name looked at
 };
 
 ArchiveNames LookThroughNames(std::string_view bytes, const Path& month, std::uint8_t clockNumber,
@@ -129,11 +131,12 @@ ArchiveNames LookThroughNames(std::string_view bytes, const Path& month, std::ui
     for (int copy = 1;; ++copy) {
         const Path target = month / ArchivedPunchFileName(clockNumber, collected, copy);
         switch (KindOf(target)) {
-            case FileKind::Missing: return {std::nullopt, target};
+            case FileKind::Missing: return {std::nullopt, target, target};
             case FileKind::File:
-                if (Holds(target, bytes)) return {target, target};
+                if (Holds(target, bytes)) return {target, std::nullopt, target};
                 break;
-            default: break;
+            case FileKind::Folder: break;
+            case FileKind::Unknown: return {std::nullopt, std::nullopt, target};
         }
     }
 }
@@ -166,7 +169,8 @@ PunchArchiving Archive(const Path& appDirectory, std::uint8_t clockNumber, const
             return PunchArchiving{PunchArchiving::Outcome::AlreadyArchived, *held, {}};
         }
     }
-    return CopyInto(bytes, own.free);
+    if (!own.free) return Failure("não foi possível ler", own.last);
+    return CopyInto(bytes, *own.free);
 }
 
 // appDirectory's bat_sai.txt, read once: what is archived is what was read.

@@ -80,6 +80,7 @@ Collection Collect(const fs::path& luxsend) {
 struct WriterCase {
     const char* name;
     const wchar_t* mode;
+    bool holds;  // keeps the file open all along
 };
 
 void PrintTo(const WriterCase& writer, std::ostream* out) { *out << writer.name; }
@@ -137,14 +138,19 @@ TEST_P(PunchWriters, EveryPunchWrittenDuringCollectionsIsKept) {
         const std::string name = entry.path().filename().string();
         EXPECT_FALSE(name.starts_with("bat_sai.txt.")) << name << " left behind";
     }
+    if (GetParam().holds) {
+        // The file the writer held was left for later, and taken by the last collection.
+        const std::string journal = test::ReadBytes(host / "luxorbita.log");
+        EXPECT_NE(journal.find(" ainda está aberto por outro programa; fica para a próxima coleta"), std::string::npos);
+        EXPECT_NE(journal.find(" deixado por uma coleta anterior: copiado para "), std::string::npos);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, PunchWriters,
-                         testing::Values(WriterCase{"opens and closes for each punch", L"reopen"},
-                                         WriterCase{"holds the file open with delete sharing", L"keep"}),
+                         testing::Values(WriterCase{"opens and closes for each punch", L"reopen", false},
+                                         WriterCase{"holds the file open with delete sharing", L"keep", true}),
                          [](const testing::TestParamInfo<WriterCase>& info) {
-                             return std::wstring(info.param.mode) == L"keep" ? std::string("HoldsTheFile")
-                                                                              : std::string("OpensForEachPunch");
+                             return std::string(info.param.holds ? "HoldsTheFile" : "OpensForEachPunch");
                          });
 
 }  // namespace
