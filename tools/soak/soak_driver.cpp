@@ -55,6 +55,7 @@ void WriteBytes(const fs::path& file, const std::string& bytes) {
 
 struct Tally {
     std::atomic<int> collections{0};
+    std::atomic<int> sends{0};
     std::atomic<int> failed{0};
     std::mutex mutex;
     std::vector<std::string> failures;
@@ -166,6 +167,7 @@ void SendOnce(const fs::path& luxsend, int clock, std::size_t linkIndex, Tally& 
         if (IsWindow(window->form)) lux::e2e::CloseWindow(window->form);
     }
     if (run.Started() && !WaitForRun(run, seen)) ok = false;
+    ++tally.sends;
     if (!ok) tally.Fail("luxsend " + std::to_string(clock) + ":" + seen);
 }
 
@@ -334,6 +336,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     const int torn = TornLines(host / "luxorbita.log") + TornLines(host / "luxorbita.log.1");
     for (const std::string& failure : tally.failures) std::fprintf(stderr, "failed: %s\n", failure.c_str());
+    std::fprintf(stderr, "send-window runs: %d\n", tally.sends.load());
     std::printf("collections: %d\n", tally.collections.load());
     std::printf("punches written: %d\n", written);
     std::printf("punches lost: %d\n", lost);
