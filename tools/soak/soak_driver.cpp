@@ -171,8 +171,10 @@ void SendOnce(const fs::path& luxsend, int clock, std::size_t linkIndex, Tally& 
     if (!ok) tally.Fail("luxsend " + std::to_string(clock) + ":" + seen);
 }
 
-// Adds a punch "0001 01022027 0800 w-<n>" now and then, each by opening bat_sai.txt for
-// appending with full sharing, one write, and closing it.
+// Adds a punch "0001 01022027 0800 w-<n>" now and then (every 1 to 20 ms: often enough
+// that a collection that loses what is added while it takes the file away shows it within
+// a minute), each by opening bat_sai.txt for appending with full sharing, one write, and
+// closing it.
 class Writer {
 public:
     explicit Writer(fs::path file) : file_(std::move(file)), thread_([this] { Run(); }) {}
@@ -205,7 +207,7 @@ private:
                 if (locked) UnlockFileEx(file, 0, 1, 0, &place);
                 CloseHandle(file);
             }
-            Sleep(20 + random() % 400);
+            Sleep(1 + random() % 20);
         }
     }
 
