@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace lux {
 
@@ -83,5 +85,45 @@ bool MakeFolder(const Path& path);
 // When the file `path` was last written, in the PC's local time; nothing when that cannot
 // be told (no such file, no access).
 std::optional<LocalTime> LastWriteTime(const Path& path);
+
+}  // namespace lux
+
+// Taking a file out of the way for good: renaming it to a name of our own, finding such
+// names again, and a file opened for its last reading and its removal.
+
+namespace lux {
+
+// Renames the file `from` to `to`, in the same folder, never over an existing file; tried
+// again while another program holds the file. False when it was not renamed.
+bool RenameFile(const Path& from, const Path& to);
+
+// The names of the files (not folders) in `folder` that start with `prefix` and end with
+// `suffix` (plain ASCII, compared as they are), each in full, in no particular order.
+std::vector<std::string> FileNamesIn(const Path& folder, std::string_view prefix, std::string_view suffix);
+
+// A file taken for its last reading and its removal. On Windows it is opened for reading
+// and deletion with only reading shared: while it is open no program writes into it,
+// renames it or removes it, and the open itself waits (tried again for about two seconds)
+// while another program holds it for writing. It is removed through the same handle, so
+// what was read is what goes. (POSIX has no such sharing: there it is only read and
+// unlinked.)
+class ClaimedFile {
+public:
+    explicit ClaimedFile(const Path& path);
+    ~ClaimedFile();
+    ClaimedFile(const ClaimedFile&) = delete;
+    ClaimedFile& operator=(const ClaimedFile&) = delete;
+
+    bool IsOpen() const;
+    // Reads up to `size` bytes; 0 at the end of the file, nothing when reading failed.
+    std::optional<std::size_t> Read(char* buffer, std::size_t size);
+    // Removes the file, its read-only attribute cleared first; its name goes when the file
+    // is closed. False when it cannot be removed.
+    bool Remove();
+
+private:
+    std::intptr_t handle_;
+    Path path_;
+};
 
 }  // namespace lux

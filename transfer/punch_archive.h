@@ -4,17 +4,20 @@
 //
 // NN the clock's number, the date and time those of the collection: when bat_sai.txt was
 // last written, that is when the device program finished writing the punches. A copy is
-// written under a name of its own, flushed and renamed, so an archived file is always whole;
-// bat_sai.txt itself is only read. The programs never remove anything from the archive.
+// written under a name of its own, flushed and renamed, so an archived file is always whole,
+// and read back: a copy counts only when it holds the bytes that were read. The programs
+// never remove anything from the archive.
 //
 // A bat_sai.txt is already archived when its archived name holds the same bytes. Both
 // moments that archive (after the collection's wait, and before the next collection removes
 // it) name it from the same last write, so the second finds the first's copy and adds none,
-// whichever clock the next collection is for (ArchiveOldPunchFile).
-// A name that holds other bytes (two collections of one clock within a second) is followed
-// by the same name with "-2", "-3", ... up to "-9".
+// whichever clock the next collection is for (ArchiveTakenPunchFile).
+// A name that holds other bytes (two collections of one clock within a second, a device
+// program that keeps the file's time) is followed by the same name with "-2", "-3", ...,
+// with no end: an archive name is always found.
 #pragma once
 
+#include "file_system.h"
 #include "local_time.h"
 #include "path.h"
 
@@ -55,6 +58,13 @@ PunchArchiving ArchivePunchFile(const Path& appDirectory, std::uint8_t clockNumb
 // be another clock's: it is already archived when a name of any clock for its last write
 // holds its bytes, and is archived under `clockNumber`'s name only when none does.
 PunchArchiving ArchiveOldPunchFile(const Path& appDirectory, std::uint8_t clockNumber, const LocalTime& now);
+
+// The same for a punch file a collection has taken out of the way (receive_preparation.h),
+// last written at `written`: its bytes are read through `file`, which keeps writers out, so
+// the copy holds every byte the file will ever have, and the file can then be removed
+// through the same handle.
+PunchArchiving ArchiveTakenPunchFile(const Path& appDirectory, std::uint8_t clockNumber, const LocalTime& written,
+                                     ClaimedFile& file);
 
 // True when the two files can be read and hold the same bytes.
 bool SameBytes(const Path& one, const Path& other);

@@ -151,3 +151,99 @@ std::optional<LocalTime> LastWriteTime(const Path& path) {
 }
 
 }  // namespace lux
+
+// Taking a file out of the way: MoveFileExW without replacing, FindFirstFileExW, and a
+// handle opened with DELETE and FILE_SHARE_READ alone, removed by SetFileInformationByHandle.
+
+namespace lux {
+
+bool RenameFile(const Path& from, const Path& to) {
+    if (KindOf(from) != FileKind::File) return false;
+    const std::wstring source = LongPathForm(from);
+    const std::wstring target = LongPathForm(to);
+    return RetryWhileHeld([&] { return MoveFileExW(source.c_str(), target.c_str(), 0) != 0; });
+}
+
+namespace {
+
+// The name in plain ASCII, or nothing when it holds anything else.
+std::optional<std::string> AsciiName(const wchar_t* wide) {
+    std::string name;
+    for (; *wide; ++wide) {
+        if (*wide > 0x7F) return std::nullopt;
+        name += static_cast<char>(*wide);
+    }
+    return name;
+}
+
+}  // namespace
+
+std::vector<std::string> FileNamesIn(const Path& folder, std::string_view prefix, std::string_view suffix) {
+    std::vector<std::string> names;
+    // Every name, matched here: a pattern would also match the files' short 8.3 names.
+    const std::wstring pattern = LongPathForm(folder / "*");
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        const std::optional<std::string> name = AsciiName(found.cFileName);
+        if (!name || name->size() < prefix.size() + suffix.size() || !name->starts_with(prefix) ||
+            !name->ends_with(suffix)) {
+            continue;
+        }
+        names.push_back(*name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
+// DELETE to remove it, FILE_WRITE_ATTRIBUTES to clear its read-only attribute; a writer that
+// has it open, with or without delete sharing, keeps the open failing until it lets go, and
+// once it is open no writer gets in. A link is opened as itself, never followed.
+ClaimedFile::ClaimedFile(const Path& path)
+    : handle_(FromHandle(OpenHeldFile(path, GENERIC_READ | DELETE | FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ,
+                                      OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_REPARSE_POINT))),
+      path_(path) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (IsOpen() && (!GetFileInformationByHandle(AsHandle(handle_), &information) ||
+                     (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))) {
+        CloseHandle(AsHandle(handle_));
+        handle_ = kClosed;
+    }
+}
+
+ClaimedFile::~ClaimedFile() {
+    if (IsOpen()) CloseHandle(AsHandle(handle_));
+}
+
+bool ClaimedFile::IsOpen() const { return handle_ != kClosed; }
+
+std::optional<std::size_t> ClaimedFile::Read(char* buffer, std::size_t size) {
+    if (!IsOpen()) return std::nullopt;
+    DWORD read = 0;
+    if (!ReadFile(AsHandle(handle_), buffer, static_cast<DWORD>(std::min(size, kLargestPiece)), &read, nullptr)) {
+        return std::nullopt;
+    }
+    return read;
+}
+
+bool ClaimedFile::Remove() {
+    if (!IsOpen()) return false;
+    const HANDLE handle = AsHandle(handle_);
+    // A read-only file refuses to be deleted: the attribute goes first (zero times and
+    // attributes are left as they are, so FILE_ATTRIBUTE_NORMAL stands for "none").
+    FILE_BASIC_INFO basic{};
+    if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) return false;
+    if (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) {
+        FILE_BASIC_INFO cleared{};
+        cleared.FileAttributes = basic.FileAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+        if (cleared.FileAttributes == 0) cleared.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+        if (!SetFileInformationByHandle(handle, FileBasicInfo, &cleared, sizeof cleared)) return false;
+    }
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+}  // namespace lux

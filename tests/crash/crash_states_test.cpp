@@ -135,30 +135,52 @@ std::optional<std::string> BytesOf(const Files& files, const std::string& path) 
     return found == files.end() ? std::nullopt : std::optional(found->second);
 }
 
+// A punch file a collection took out of the way under a name of its own (bat_sai.txt.<hex>.old).
+bool IsTakenPunchFile(const std::string& path) {
+    const std::string prefix = InFolder("bat_sai.txt.");
+    return path.starts_with(prefix) && path.ends_with(".old") && path.size() > prefix.size() + 4;
+}
+
+// The bytes of every punch file of the start: bat_sai.txt and those taken out of the way.
+std::vector<std::string> PunchFilesOf(const Files& files) {
+    std::vector<std::string> punches;
+    for (const auto& [path, bytes] : files) {
+        if ((path == kPunchFile || IsTakenPunchFile(path)) && !bytes.empty()) punches.push_back(bytes);
+    }
+    return punches;
+}
+
 // Every file of the archive under its final name holds what it held at the start, or is a
-// whole copy of the punch file of the start.
+// whole copy of a punch file of the start.
 Invariant ArchivedFilesWhole() {
     return [](const Files& start, const Files&, const Files& state) {
         std::vector<std::string> broken;
+        const std::vector<std::string> punches = PunchFilesOf(start);
         for (const auto& [path, bytes] : state) {
             if (!IsInArchive(path) || IsArchiveLeftover(path)) continue;
-            if (bytes != BytesOf(start, kPunchFile) && bytes != BytesOf(start, path)) {
-                broken.push_back(path + " is not a whole copy of bat_sai.txt");
+            if (bytes != BytesOf(start, path) && std::find(punches.begin(), punches.end(), bytes) == punches.end()) {
+                broken.push_back(path + " is not a whole copy of a punch file");
             }
         }
         return broken;
     };
 }
 
-// The punch file of the start is gone only when the archive holds a whole copy of it.
+// Every punch file's bytes of the start are still there, whole: in bat_sai.txt, in a file
+// taken out of the way, or in the archive.
 Invariant PunchesGoneOnlyWhenArchived() {
     return [](const Files& start, const Files&, const Files& state) -> std::vector<std::string> {
-        const std::optional<std::string> punches = BytesOf(start, kPunchFile);
-        if (!punches || state.count(kPunchFile) != 0) return {};
-        for (const auto& [path, bytes] : state) {
-            if (IsInArchive(path) && !IsArchiveLeftover(path) && bytes == *punches) return {};
+        std::vector<std::string> broken;
+        for (const std::string& punches : PunchFilesOf(start)) {
+            const bool kept = std::any_of(state.begin(), state.end(), [&](const auto& file) {
+                const auto& [path, bytes] = file;
+                const bool holder = path == kPunchFile || IsTakenPunchFile(path) ||
+                                    (IsInArchive(path) && !IsArchiveLeftover(path));
+                return holder && bytes == punches;
+            });
+            if (!kept) broken.push_back("the punches " + testing::PrintToString(punches) + " are nowhere whole");
         }
-        return {"bat_sai.txt is gone without a whole copy in the archive"};
+        return broken;
     };
 }
 
@@ -387,6 +409,18 @@ const std::vector<Sequence> kSequences = {
       {kArchive + "2013-01/", ""},
       {kArchive + "2013-01/bat_sai-12-20130101-120509.txt", "0001201301010700\r\n"},
       {kArchive + "2013-01/bat_sai-12-20130101-120509-2.txt", kOldPunches}},
+     [] { return PrepareReceiveFiles(Station()); },
+     All({OldOrNew({"config.ini"}), ArchivedFilesWhole(), PunchesGoneOnlyWhenArchived()}),
+     {{"run again", Unchanged()}},
+     IsArchiveLeftover},
+    {"receive preparation, punch files left by a crash and by a held file",
+     {{InFolder("config.ini"), kOldDeviceSettings},
+      {kPunchFile, kOldPunches},
+      {InFolder("bat_sai.txt.000010e0.old"), "0001201212311700\r\n"},
+      {InFolder("bat_sai.txt.1a2b3c4d.old"), kOldPunches + "0001201301011300\r\n"},
+      {kArchive, ""},
+      {kArchive + "2013-01/", ""},
+      {kArchive + "2013-01/bat_sai-03-20130101-120509.txt", "0001201212311700\r\n"}},
      [] { return PrepareReceiveFiles(Station()); },
      All({OldOrNew({"config.ini"}), ArchivedFilesWhole(), PunchesGoneOnlyWhenArchived()}),
      {{"run again", Unchanged()}},

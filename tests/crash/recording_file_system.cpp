@@ -1,6 +1,7 @@
 // The seam's functions (KindOf, RemoveFile, RemoveFileFreeingName, InputFile, OutputFile,
-// MakeFolder, LastWriteTime, MoveFileOver) and the machine's (NowLocal,
-// CurrentProcessId) on the recording file system, and the file system itself.
+// MakeFolder, LastWriteTime, MoveFileOver, RenameFile, FileNamesIn, ClaimedFile) and the
+// machine's (NowLocal, CurrentProcessId) on the recording file system, and the file system
+// itself.
 #include "recording_file_system.h"
 
 #include "file_replacement.h"
@@ -156,6 +157,23 @@ bool RecordingFileSystem::MoveOver(const std::string& source, const std::string&
     return true;
 }
 
+bool RecordingFileSystem::Rename(const std::string& source, const std::string& target) {
+    const int file = Number(source);
+    if (file == 0 || IsFolder(target) || IsFile(target) || FolderOf(source) != FolderOf(target)) return false;
+    disk_.names.erase(source);
+    disk_.names[target] = file;
+    Record(Operation::Kind::Rename, source, target, file);
+    return true;
+}
+
+std::vector<std::string> RecordingFileSystem::FilesIn(const std::string& folder) const {
+    std::vector<std::string> files;
+    for (const auto& [path, number] : disk_.names) {
+        if (FolderOf(path) == WithoutEndSlash(folder)) files.push_back(path);
+    }
+    return files;
+}
+
 RecordingFileSystem& TheFileSystem() {
     static RecordingFileSystem fileSystem;
     return fileSystem;
@@ -241,6 +259,34 @@ bool MoveFileOver(const Path& source, const Path& target) { return Disk().MoveOv
 bool MakeFolder(const Path& path) { return Disk().MakeFolder(path.native()); }
 
 std::optional<LocalTime> LastWriteTime(const Path& path) { return Disk().LastWriteTime(path.native()); }
+
+bool RenameFile(const Path& from, const Path& to) { return Disk().Rename(from.native(), to.native()); }
+
+std::vector<std::string> FileNamesIn(const Path& folder, std::string_view prefix, std::string_view suffix) {
+    std::vector<std::string> names;
+    for (const std::string& path : Disk().FilesIn(folder.native())) {
+        const std::string name = path.substr(path.find_last_of('/') + 1);
+        if (name.size() >= prefix.size() + suffix.size() && name.starts_with(prefix) && name.ends_with(suffix)) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+// As on POSIX: read, then one removal by name.
+ClaimedFile::ClaimedFile(const Path& path) : handle_(Open(Disk().OpenForReading(path.native()))), path_(path) {}
+ClaimedFile::~ClaimedFile() = default;
+bool ClaimedFile::IsOpen() const { return handle_ != 0; }
+
+std::optional<std::size_t> ClaimedFile::Read(char* buffer, std::size_t size) {
+    if (!IsOpen()) return std::nullopt;
+    OpenFile& open = Opened(handle_);
+    const std::size_t read = Disk().Read(open.file, open.offset, buffer, size);
+    open.offset += read;
+    return read;
+}
+
+bool ClaimedFile::Remove() { return IsOpen() && Disk().Remove(path_.native()); }
 
 LocalTime NowLocal() { return Disk().Now(); }
 std::uint32_t CurrentProcessId() { return Disk().ProcessId(); }

@@ -90,6 +90,10 @@ public:
     std::size_t Size(int file) const { return disk_.contents.at(file).size(); }
     std::size_t Read(int file, std::size_t offset, char* buffer, std::size_t size) const;
     bool MoveOver(const std::string& source, const std::string& target);
+    // A rename that never replaces a file and flushes nothing (RenameFile).
+    bool Rename(const std::string& source, const std::string& target);
+    // The full paths of the files directly in `folder`.
+    std::vector<std::string> FilesIn(const std::string& folder) const;
 
 private:
     int Number(const std::string& path) const;

@@ -100,6 +100,34 @@ TEST_F(PunchArchive, CopiesTheFileWholeOnceUnderItsLastWrite) {
     EXPECT_EQ(ArchivedFiles().size(), 2u) << "no temporary file is left";
 }
 
+TEST_F(PunchArchive, NeverRunsOutOfNamesForOneSecond) {
+    // A device program that keeps the file's time: every collection brings other punches
+    // under the same last write. Each is archived under a name of its own, and a file seen
+    // before is found under its name, however many came in between.
+    test::WriteBytes(Punches(), kPunches);
+    const auto written = fs::last_write_time(Punches());
+    std::vector<std::string> collected;
+    for (int collection = 1; collection <= 14; ++collection) {
+        SCOPED_TRACE(collection);
+        collected.push_back("0001 02032026 0705\r\n" + std::string(static_cast<std::size_t>(collection), 'x') + "\r\n");
+        test::WriteBytes(Punches(), collected.back());
+        fs::last_write_time(Punches(), written);
+        const PunchArchiving archiving = ArchivePunchFile(App(), 7, kNow);
+        ASSERT_EQ(archiving.outcome, PunchArchiving::Outcome::Archived) << archiving.failure;
+        EXPECT_EQ(archiving.file, Path(ExpectedCopy(collection)));
+    }
+    for (const std::size_t seen : {0u, 9u, 13u}) {
+        test::WriteBytes(Punches(), collected[seen]);
+        fs::last_write_time(Punches(), written);
+        const PunchArchiving again = ArchiveOldPunchFile(App(), 7, kNow);
+        EXPECT_EQ(again.outcome, PunchArchiving::Outcome::AlreadyArchived);
+        EXPECT_EQ(again.file, Path(ExpectedCopy(static_cast<int>(seen) + 1)));
+    }
+    for (std::size_t i = 0; i < collected.size(); ++i) {
+        EXPECT_EQ(test::ReadBytes(ExpectedCopy(static_cast<int>(i) + 1)), collected[i]);
+    }
+}
+
 TEST_F(PunchArchive, FindsTheOldFileOfAnotherClockCollectedIntoTheSameFolder) {
     // Clock 4's collection archived its punches; clock 7's collection comes next.
     test::WriteBytes(Punches(), kPunches);

@@ -21,6 +21,9 @@ struct Settings {
     std::string behaviour = "window";
     double windowSeconds = 2.0;
     double windowDelaySeconds = 0.0;
+    bool appendPunches = false;
+    int punchCount = 3;
+    int punchIntervalMs = 0;
 };
 
 fs::path OwnFolder() {
@@ -73,6 +76,9 @@ Settings ReadSettings(const fs::path& folder) {
         if (key == "behaviour") settings.behaviour = value;
         if (key == "window_seconds") settings.windowSeconds = std::atof(value.c_str());
         if (key == "window_delay_seconds") settings.windowDelaySeconds = std::atof(value.c_str());
+        if (key == "punches") settings.appendPunches = value == "append";
+        if (key == "punch_count") settings.punchCount = std::atoi(value.c_str());
+        if (key == "punch_interval_ms") settings.punchIntervalMs = std::atoi(value.c_str());
     }
     return settings;
 }
@@ -87,26 +93,75 @@ std::string SwitchOf(const std::wstring& commandLine) {
 }
 
 // The punches of a /b run, written as the work goes on: a host that read bat_sai.txt before
-// the work is done would find it incomplete.
+// the work is done would find it incomplete. Either the file is made anew with the three
+// punches of kPunchLines, or (punches=append) numbered punches are added to it one by one,
+// each opened for appending with full sharing, written and closed, as some device programs
+// do.
 class PunchWriter {
 public:
-    void Begin(const fs::path& folder) {
-        out_.open(folder / kPunchFileName, std::ios::binary | std::ios::trunc);
+    void Begin(const fs::path& folder, const Settings& settings) {
+        settings_ = settings;
+        file_ = folder / kPunchFileName;
+        if (!settings_.appendPunches) out_.open(file_, std::ios::binary | std::ios::trunc);
+        stamp_ = std::string(1, 'd');
+        stamp_ += std::to_string(GetCurrentProcessId());
+        stamp_ += '.';
+        stamp_ += std::to_string(GetTickCount64());
+        stamp_ += '-';
         WriteNext();
     }
     void WriteNext() {
+        if (settings_.appendPunches) {
+            if (!file_.empty() && appended_ < settings_.punchCount) Append();
+            return;
+        }
         if (!out_.is_open() || next_ >= std::size(kPunchLines)) return;
         out_ << kPunchLines[next_++];
         out_.flush();
     }
     void Finish() {
+        if (settings_.appendPunches) {
+            while (!file_.empty() && appended_ < settings_.punchCount) {
+                if (settings_.punchIntervalMs > 0) Sleep(static_cast<DWORD>(settings_.punchIntervalMs));
+                Append();
+            }
+            return;
+        }
         while (out_.is_open() && next_ < std::size(kPunchLines)) WriteNext();
         if (out_.is_open()) out_.close();
     }
+    int Appended() const { return appended_; }
+    const std::string& Stamp() const { return stamp_; }
 
 private:
+    // One punch "0001 01022027 0800 d<pid>.<tick>-<n>": the host reads the first 18 columns.
+    void Append() {
+        const std::string line = std::string(kPunchLines[0]).substr(0, 18) + " " + stamp_ +
+                                 std::to_string(appended_ + 1) + "\r\n";
+        HANDLE file = CreateFileW(file_.c_str(), FILE_APPEND_DATA | FILE_READ_DATA,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return;  // tried again with the next punch
+        // Windows puts each append whole at the end; Wine looks for the end, then writes. A
+        // lock of one byte at 4 GiB, which the test's other writers take as well, keeps two
+        // appends from landing at one place under Wine.
+        OVERLAPPED place{};
+        place.OffsetHigh = 1;
+        const bool locked = LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &place);
+        DWORD written = 0;
+        if (WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) && written == line.size()) {
+            ++appended_;
+        }
+        if (locked) UnlockFileEx(file, 0, 1, 0, &place);
+        CloseHandle(file);
+    }
+
+    Settings settings_;
+    fs::path file_;
     std::ofstream out_;
     std::size_t next_ = 0;
+    int appended_ = 0;
+    std::string stamp_;
 };
 
 PunchWriter punches;
@@ -186,13 +241,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     logFolder = folder;
     LogRecord("[start]", record);
 
-    if (deviceSwitch == "/b" || deviceSwitch == "/B") punches.Begin(folder);
+    if (deviceSwitch == "/b" || deviceSwitch == "/B") punches.Begin(folder, settings);
     if (settings.behaviour == "window") {
         ShowWindowFor(instance, settings.windowSeconds, settings.windowDelaySeconds);
     } else if (settings.behaviour == "no-window") {
         Sleep(static_cast<DWORD>(settings.windowSeconds * 1000));
     }
     FinishWork();
-    LogRecord("[end]");
+    LogRecord("[end]", settings.appendPunches ? "appended=" + std::to_string(punches.Appended()) + "\r\nstamp=" +
+                                                    punches.Stamp() + "\r\n"
+                                              : std::string());
     return 0;
 }

@@ -9,9 +9,17 @@
 //   window_seconds=<seconds>              how long it works, 2 by default, fractions allowed
 //   window_delay_seconds=<seconds>        window: how long it starts before its window
 //                                         shows (a slow start), 0 by default
+//   punches=new | append                  new (the default): /b makes bat_sai.txt anew
+//                                         with the punches of kPunchLines; append: /b adds
+//                                         punch_count numbered punches to it, one by one
+//   punch_count=<n>                       append: how many punches, 3 by default
+//   punch_interval_ms=<ms>                append: the pause before each punch after the
+//                                         first, 0 by default
 //
 // For /b it writes bat_sai.txt as it works: the first punch at its start, the next when its
-// window shows, the rest when the work is done, just before the window goes.
+// window shows, the rest when the work is done, just before the window goes. Appended
+// punches are "0001 01022027 0800 d<pid>.<tick>-<n>" (n from 1), each added by opening the
+// file for appending with full sharing, one write, and closing it.
 //
 // Log records, each a line "[start]", "[closing]", "[gone]" or "[end]" followed by "key=value" lines,
 // the first of them pid=<its process id>; every record is appended in one write:
@@ -22,7 +30,8 @@
 //   [closing]  tick=<GetTickCount64>: the work is done and the window is about to go (a
 //              lower bound of the moment it has gone); window behaviour only
 //   [gone]     tick=<GetTickCount64>: the window has been destroyed (an upper bound)
-//   [end]      tick=<GetTickCount64>: the program is about to return
+//   [end]      tick=<GetTickCount64>: the program is about to return; with punches=append
+//              also appended=<punches added> and stamp=<"d<pid>.<tick>-", their prefix>
 #pragma once
 
 namespace lux::simulator {

@@ -38,6 +38,11 @@ void SetSimulatorBehaviour(const std::filesystem::path& folder, SimulatorBehavio
         << "\r\nwindow_delay_seconds=" << windowDelaySeconds << "\r\n";
 }
 
+void SetSimulatorAppending(const std::filesystem::path& folder, int punchCount, int punchIntervalMs) {
+    std::ofstream out(folder / simulator::kSettingsFileName, std::ios::binary | std::ios::app);
+    out << "punches=append\r\npunch_count=" << punchCount << "\r\npunch_interval_ms=" << punchIntervalMs << "\r\n";
+}
+
 namespace {
 
 std::string Unescaped(const std::string& text) {
@@ -108,6 +113,8 @@ std::vector<SimulatorStart> ReadSimulatorLog(const std::filesystem::path& folder
         else if (key == "show") current->show = value;
         else if (key == "config.ini") current->configIni = Unescaped(value);
         else if (key == "bat_sai.txt") current->punchFileFound = value == "present";
+        else if (key == "appended") current->appended = std::stoi(value);
+        else if (key == "stamp") current->stamp = value;
     }
     return starts;
 }

@@ -28,6 +28,10 @@ enum class SimulatorBehaviour { Window, NoWindow, ExitAtOnce };
 void SetSimulatorBehaviour(const std::filesystem::path& folder, SimulatorBehaviour behaviour, double windowSeconds,
                            double windowDelaySeconds = 0);
 
+// Makes /b add `punchCount` numbered punches to bat_sai.txt, `punchIntervalMs` apart, rather
+// than make it anew (after SetSimulatorBehaviour, whose file it adds to).
+void SetSimulatorAppending(const std::filesystem::path& folder, int punchCount, int punchIntervalMs);
+
 struct SimulatorStart {
     DWORD pid = 0;
     ULONGLONG tick = 0;       // GetTickCount64 when it started
@@ -39,6 +43,8 @@ struct SimulatorStart {
     std::string show;                      // the show state it was given, "none" without one
     std::optional<std::string> configIni;  // the bytes of the config.ini it found
     bool punchFileFound = false;           // an old bat_sai.txt lay beside it
+    int appended = 0;                      // punches=append: how many it added, once ended
+    std::string stamp;                     // and the prefix of their numbers
 };
 
 // Every start recorded in the simulator's log in `folder`, in order, each with the
