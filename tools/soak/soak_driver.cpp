@@ -293,9 +293,9 @@ int wmain(int argc, wchar_t** argv) {
     fs::copy_file(argv[3], host / "Luxorbita.exe", fs::copy_options::overwrite_existing, error);
     if (error) return 2;
     // What the host exports for the send window's actions, and each clock's port.
-    WriteBytes(host / "hor_sai.txt", lux::test::kHostScheduleFile);
-    WriteBytes(host / "fun_sai.txt", lux::test::kHostEmployeeFile);
-    WriteBytes(host / "sir_sai.txt", lux::test::kHostSirenFile);
+    for (const lux::test::ExchangeFileSample& sample : lux::test::kExchangeFileSamples) {
+        WriteBytes(host / std::string(sample.files.hostFileName), sample.host);
+    }
     for (int clock = 3; clock < 3 + workers; ++clock) {
         WriteBytes(host / ("Config" + std::string(clock < 10 ? "0" : "") + std::to_string(clock) + ".ini"),
                    "Porta:" + std::to_string(clock) + "\r\n");
