@@ -63,7 +63,9 @@ TEST(SharedRetryBudget, ACallThatGetsThroughSpendsOnlyWhatItWaited) {
     const ULONGLONG spent = GetTickCount64() - start;
     EXPECT_EQ(tries, 4);
     const ULONGLONG left = budget.Left();
-    EXPECT_LE(left, kHeldFileRetryMilliseconds - 60) << "three waits of 10, 20 and 40 ms";
+    // Three waits of 10, 20 and 40 ms, as the tick count (which moves in steps of up to
+    // 16 ms) tells them.
+    EXPECT_LE(left, kHeldFileRetryMilliseconds - 40) << "the waits were not spent from the budget";
     EXPECT_GE(left + spent + 20, kHeldFileRetryMilliseconds);
     // Another reason fails at once and spends nothing.
     EXPECT_FALSE(RetryWhileHeld([] {
