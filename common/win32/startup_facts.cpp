@@ -1,4 +1,5 @@
-// ExecutableFolder and CommandArgumentText from GetModuleFileNameW and GetCommandLineW.
+// ExecutableFolder, CommandArgumentText and EnvironmentVariable from GetModuleFileNameW,
+// GetCommandLineW and GetEnvironmentVariableW.
 #include "startup_facts.h"
 
 #include "argument_text.h"
@@ -26,6 +27,15 @@ Path ExecutableFolder() {
 std::string CommandArgumentText() {
     const wchar_t* commandLine = GetCommandLineW();
     return Utf8Text(ArgumentTextOf(commandLine ? commandLine : L""));
+}
+
+std::wstring EnvironmentVariable(const wchar_t* name) {
+    const DWORD needed = GetEnvironmentVariableW(name, nullptr, 0);
+    if (needed == 0) return {};
+    std::wstring value(needed, L'\0');
+    const DWORD length = GetEnvironmentVariableW(name, value.data(), needed);
+    value.resize(length < needed ? length : 0);
+    return value;
 }
 
 }  // namespace lux

@@ -6,6 +6,8 @@
 // adds its AppData\Local\VirtualStore.
 #include "virtual_store.h"
 
+#include "startup_facts.h"
+
 #include <windows.h>
 
 #include <memory>
@@ -14,15 +16,6 @@
 namespace lux {
 
 namespace {
-
-std::wstring Variable(const wchar_t* name) {
-    const DWORD needed = GetEnvironmentVariableW(name, nullptr, 0);
-    if (needed == 0) return {};
-    std::wstring value(needed, L'\0');
-    const DWORD length = GetEnvironmentVariableW(name, value.data(), needed);
-    value.resize(length < needed ? length : 0);
-    return value;
-}
 
 struct HandleCloser {
     void operator()(HANDLE handle) const { CloseHandle(handle); }
@@ -106,10 +99,10 @@ bool RunsAsSystemAccount() {
 
 VirtualStore UserVirtualStore() {
     VirtualStore store;
-    const std::wstring localAppData = Variable(L"LOCALAPPDATA");
+    const std::wstring localAppData = EnvironmentVariable(L"LOCALAPPDATA");
     if (!localAppData.empty()) store.Root = Path(localAppData) / "VirtualStore";
     for (const wchar_t* name : {L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432", L"SystemRoot", L"ProgramData"}) {
-        Path folder(Variable(name));
+        Path folder(EnvironmentVariable(name));
         if (!folder.empty()) store.ProtectedFolders.push_back(folder);
     }
     if (RunsAsSystemAccount() || RunsElevated()) store.ProfileRoots = ProfileVirtualStores();

@@ -3,6 +3,7 @@
 
 #include "folder_view.h"
 #include "long_path.h"
+#include "startup_facts.h"
 
 #include <memory>
 #include <string>
@@ -20,15 +21,6 @@ OwnedHandle OpenToken(HANDLE process, DWORD access) {
     HANDLE token = nullptr;
     if (!OpenProcessToken(process, access, &token)) return nullptr;
     return OwnedHandle(token);
-}
-
-std::wstring Variable(const wchar_t* name) {
-    const DWORD needed = GetEnvironmentVariableW(name, nullptr, 0);
-    if (needed == 0) return {};
-    std::wstring value(needed, L'\0');
-    const DWORD length = GetEnvironmentVariableW(name, value.data(), needed);
-    value.resize(length < needed ? length : 0);
-    return value;
 }
 
 // Whether `token` (an impersonation token) is granted `wanted` on the file or folder `path`.
@@ -69,7 +61,7 @@ bool UserMayWrite(const Path& folder, const std::vector<Path>& files) {
 
 // Whether the user's VirtualStore (%LOCALAPPDATA%\VirtualStore) holds a copy of one of `files`.
 bool VirtualStoreCopiesExist(const std::vector<Path>& files) {
-    const std::wstring localAppData = Variable(L"LOCALAPPDATA");
+    const std::wstring localAppData = EnvironmentVariable(L"LOCALAPPDATA");
     if (localAppData.empty()) return false;
     const Path store = Path(localAppData) / "VirtualStore";
     for (const Path& file : files) {

@@ -1,6 +1,7 @@
 // luxsend.exe in a temporary host folder with the device simulator as Luxorbita.exe,
 // driven and checked through the Win32 API as the host and the operator would see it.
 #include "device_simulator_control.h"
+#include "held_device_run.h"
 #include "host_folder.h"
 #include "program_run.h"
 #include "send_actions.h"
@@ -35,27 +36,6 @@ int Pixels(float twips) {
     ReleaseDC(nullptr, screen);
     return static_cast<int>(std::lround(twips * dpi / 1440.0));
 }
-
-// A hidden top-level window of this test titled "Luxorbita": any process's window of that
-// title keeps luxsend's wait on the device program going, so a run stays open for as long
-// as the test's checks take, and ends once this is destroyed.
-class HeldRun {
-public:
-    HeldRun()
-        : window_(CreateWindowExW(0, L"STATIC", L"Luxorbita", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr)) {}
-    ~HeldRun() { Release(); }
-    HeldRun(const HeldRun&) = delete;
-    HeldRun& operator=(const HeldRun&) = delete;
-    bool Holding() const { return window_ != nullptr; }
-    void Release() {
-        if (window_) DestroyWindow(window_);
-        window_ = nullptr;
-    }
-
-private:
-    HWND window_;
-};
 
 RECT OnScreen(HWND parent, RECT rect) {
     MapWindowPoints(parent, HWND_DESKTOP, reinterpret_cast<POINT*>(&rect), 2);
@@ -332,7 +312,7 @@ TEST_F(Luxsend, EachLinkRunsTheDeviceProgramWithItsSwitchWhileTheLinksAreGreyed)
         SCOPED_TRACE(actions[i].deviceSwitch);
         // Left by another clock's run: each run writes config.ini for its own clock anew.
         WriteBytes(host_ / "config.ini", "COM9\r\n9600\r\n7\r\n");
-        HeldRun held;  // the run lasts until the checks are done
+        HeldDeviceRun held;  // the run lasts until the checks are done
         ASSERT_TRUE(held.Holding());
         ClickStatic(links_.controls[actions[i].link].handle);
         ASSERT_TRUE(WaitUntil([&] { return links_.AllDisabled(); }, 5000));
@@ -381,7 +361,7 @@ TEST_F(Luxsend, ThePointerIsTheHourglassDuringARunAndTheHandOverTheLinksOtherwis
     EXPECT_TRUE(WaitUntil([&] { return (hand = cursorAt(link)) != nullptr && hand != arrow; }, 5000))
         << "the links show their own pointer";
 
-    HeldRun held;
+    HeldDeviceRun held;
     ASSERT_TRUE(held.Holding());
     ClickStatic(links_.controls[0].handle);
     ASSERT_TRUE(WaitUntil([&] { return links_.AllDisabled(); }, 5000));
