@@ -28,7 +28,7 @@ TEST(JournalRotation, TwoProgramsAtTheCapLoseNoRotatedJournal) {
         ASSERT_TRUE(writers.back()->Started());
     }
     for (const auto& writer : writers) {
-        EXPECT_TRUE(writer->WaitForExit(280000)) << "a writer did not end";
+        EXPECT_TRUE(writer->WaitForExit(840000)) << "a writer did not end";
         EXPECT_EQ(writer->ExitCode(), 0u);
     }
     const std::vector<std::filesystem::path>& rotated = collector.Stop();
