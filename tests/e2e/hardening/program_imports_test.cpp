@@ -1,7 +1,8 @@
 // The DLLs luxsend and luxport import. Windows loads each imported DLL, and every DLL it
 // imports in turn, before the program's first line runs, so before the host can see its
 // window: the shell alone brings a dozen. These two programs import only the core system
-// DLLs; the shell and COM are looked up when needed (system_function.h).
+// DLLs (advapi32 among them, for the tokens that tell how the device program sees its
+// folder); the shell and COM are looked up when needed (system_function.h).
 #include "device_simulator_control.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +91,7 @@ std::set<std::string> ImportedDlls(const std::filesystem::path& program, bool& r
 }
 
 TEST(ProgramImports, LuxsendAndLuxportImportOnlyTheCoreSystemDlls) {
-    const std::set<std::string> core = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll"};
+    const std::set<std::string> core = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "msvcrt.dll"};
     for (const char* program : {LUXSEND_EXE, LUXPORT_EXE}) {
         SCOPED_TRACE(program);
         bool readable = false;
