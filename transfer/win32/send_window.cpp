@@ -6,16 +6,17 @@
 // The keyboard: the window is marked WS_EX_CONTROLPARENT, so the program's message loop
 // passes its keys through IsDialogMessage, and the links are static labels made tab stops,
 // so Tab and Shift+Tab move the focus through them in the table's order, and round. A link
-// takes no keys of its own (a static cannot), so HandleLinkMessage, put in front of each link's
-// window procedure, answers the arrows (the next or previous link, and round) and Space;
-// the Enter that IsDialogMessage turns into IDOK runs the focused link. Until a link has
-// had the focus the window itself has it, and takes Tab and the arrows itself (the first
-// link forwards, the last backwards: IsDialogMessage goes nowhere backwards from no control). Each key runs the
-// link's click handler, as the mouse does. A static draws no focus, so the window draws the
-// standard focus rectangle around the focused link, a little outside its text, and only
-// once the keyboard has been used (or Windows' keyboard cues say so): a window used with
-// the mouse looks as it always has. Greying the links takes the focus away; the window
-// gives it back to the link that had it when the links come back and when it is activated.
+// takes no keys of its own (a static cannot), so HandleLinkMessage, put in front of each
+// link's window procedure, answers the arrows (the next or previous link, and round) and
+// Space; the Enter that IsDialogMessage turns into IDOK runs the focused link. Until a link
+// has had the focus the window itself has it, and takes Tab and the arrows itself (the first
+// link forwards, the last backwards: IsDialogMessage goes nowhere backwards from no
+// control). Each key runs the link's click handler, as the mouse does. A static draws no
+// focus, so the window draws the standard focus rectangle around the focused link, a little
+// outside its text, and only once the keyboard has been used (or Windows' keyboard cues say
+// so): a window used with the mouse looks as it always has. Greying the links takes the
+// focus away; the window gives it back to the link that had it when the links come back and
+// when it is activated.
 #include "send_window.h"
 
 #include "build_day.h"
